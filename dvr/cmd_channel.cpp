@@ -1,0 +1,198 @@
+#include "dvr/cmd_channel.h"
+
+#include <cstring>
+
+#include "dvr/socket_io.h"
+
+namespace pallux {
+namespace {
+
+constexpr uint32_t kMaxSendAttempts = 4;
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteLe32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+void Reset(CmdProgress& p) {
+  p.step = CMD_STEP_OPCODE;
+  p.failures = 0;
+  p.done = 0;
+}
+
+}  // namespace
+
+uint32_t CmdChannel::RecvOpcode() const { return ReadLe32(recvArea); }
+uint32_t CmdChannel::RecvLength() const { return ReadLe32(recvArea + 4); }
+
+int SendStep(CmdChannel* channel) {
+  CmdProgress& p = channel->send;
+  const uint32_t length = ReadLe32(channel->sendArea + 4);
+  p.failures = 0;
+  for (;;) {
+    if (p.failures >= kMaxSendAttempts) return 0;
+    switch (p.step) {
+      case CMD_STEP_OPCODE:
+        p.done = 0;
+        p.due = 4;
+        if (SendAll(channel->socket, channel->sendArea, 4) == 4) {
+          p.done = 4;
+          p.failures = 0;
+          p.step = CMD_STEP_LENGTH;
+          return 1;
+        }
+        ++p.failures;
+        break;
+      case CMD_STEP_LENGTH:
+        p.due = length;
+        if (length >= CMD_MAX_PAYLOAD) {
+          p.step = CMD_STEP_BAD_LENGTH;
+          return 1;
+        }
+        p.due = 4;
+        if (SendAll(channel->socket, channel->sendArea + 4, 4) == 4) {
+          p.done += 4;
+          p.failures = 0;
+          p.step = CMD_STEP_PAYLOAD;
+          return 1;
+        }
+        ++p.failures;
+        break;
+      case CMD_STEP_PAYLOAD:
+        p.due = length;
+        if (length >= CMD_MAX_PAYLOAD) {
+          p.step = CMD_STEP_BAD_LENGTH;
+          return 1;
+        }
+        while (p.due != 0) {
+          if (p.failures >= kMaxSendAttempts) return 0;
+          const long n = SendAll(channel->socket, channel->sendArea + p.done, p.due);
+          if (n > 0) {
+            p.done += static_cast<uint32_t>(n);
+            p.due -= static_cast<uint32_t>(n);
+            p.failures = 0;
+          } else {
+            ++p.failures;
+          }
+        }
+        p.step = CMD_STEP_COMPLETE;
+        return 1;
+      case CMD_STEP_COMPLETE:
+        Reset(p);
+        return 1;
+      case CMD_STEP_ABORTED:
+      case CMD_STEP_BAD_LENGTH:
+        Reset(p);
+        return 0;
+      default:
+        return 0;
+    }
+  }
+}
+
+int PackSendCmd(CmdChannel* channel, uint32_t opcode, uint32_t length, const void* payload) {
+  if (!channel || (!payload && length != 0)) return 0;
+  // An oversize packet is refused before its opcode goes out: a lone opcode
+  // word would leave the peer reading the next packet as this one's length.
+  if (length >= CMD_MAX_PAYLOAD) return 0;
+  channel->send.done = 0;
+  channel->send.step = CMD_STEP_OPCODE;
+  WriteLe32(channel->sendArea, opcode);
+  WriteLe32(channel->sendArea + 4, length);
+  if (length != 0 && payload != channel->SendPayload()) {
+    std::memmove(channel->SendPayload(), payload, length);
+  }
+  while (channel->send.step != CMD_STEP_COMPLETE) {
+    if (!SendStep(channel)) return 0;
+  }
+  return 1;
+}
+
+int RecvStep(CmdChannel* channel) {
+  CmdProgress& p = channel->recv;
+  uint8_t* area = channel->recvArea;
+  p.failures = 0;
+  for (;;) {
+    if (p.failures != 0) return 0;  // receiving is never retried
+    switch (p.step) {
+      case CMD_STEP_OPCODE:
+        p.done = 0;
+        p.due = 4;
+        if (RecvAll(channel->socket, area, 4) == 4) {
+          p.done = 4;
+          p.step = CMD_STEP_LENGTH;
+          return 1;
+        }
+        ++p.failures;
+        break;
+      case CMD_STEP_LENGTH:
+        p.due = 4;
+        if (RecvAll(channel->socket, area + 4, 4) == 4) {
+          p.due = ReadLe32(area + 4);
+          if (p.due < CMD_MAX_PAYLOAD) {
+            p.done += 4;
+            p.step = CMD_STEP_PAYLOAD;
+          } else {
+            p.step = CMD_STEP_BAD_LENGTH;
+          }
+          return 1;
+        }
+        ++p.failures;
+        break;
+      case CMD_STEP_PAYLOAD: {
+        p.due = ReadLe32(area + 4);
+        if (p.due >= CMD_MAX_PAYLOAD) {
+          p.step = CMD_STEP_BAD_LENGTH;
+          return 1;
+        }
+        // `done` counts the 8 header bytes too; a payload always ends inside the area.
+        bool failed = false;
+        while (p.due != 0) {
+          if (p.done + p.due > CMD_AREA_SIZE - 1 || RecvAll(channel->socket, area + p.done, p.due) <= 0) {
+            failed = true;
+            break;
+          }
+          p.done += p.due;
+          p.due = 0;
+        }
+        if (failed) {
+          ++p.failures;
+          break;
+        }
+        area[p.done] = 0;
+        p.step = CMD_STEP_COMPLETE;
+        return 1;
+      }
+      case CMD_STEP_COMPLETE:
+        Reset(p);
+        return 1;
+      case CMD_STEP_ABORTED:
+      case CMD_STEP_BAD_LENGTH:
+        Reset(p);
+        return 0;
+      default:
+        return 0;
+    }
+  }
+}
+
+int RecvCmdPkt(CmdChannel* channel) {
+  if (!channel) return 0;
+  WriteLe32(channel->recvArea, 0xFFFFFFFFu);
+  for (;;) {
+    if (channel->recv.step == CMD_STEP_COMPLETE) {
+      channel->recv.step = CMD_STEP_OPCODE;
+      return 1;
+    }
+    if (!RecvStep(channel)) return 0;
+  }
+}
+
+}  // namespace pallux
