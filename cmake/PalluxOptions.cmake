@@ -18,3 +18,10 @@ endif()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
+
+# Fuzzing: every library is instrumented for coverage, so the fuzzers see
+# inside the code they drive; only fuzz targets link libFuzzer's main.
+if(PALLUX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
