@@ -125,7 +125,9 @@ int RecvStep(CmdChannel* channel) {
       case CMD_STEP_OPCODE:
         p.done = 0;
         p.due = 4;
-        if (RecvAll(channel->socket, area, 4) == 4) {
+        // Received aside, so that a half-arrived opcode never shows as a reply.
+        if (uint8_t opcode[4]; RecvAll(channel->socket, opcode, 4) == 4) {
+          std::memcpy(area, opcode, 4);
           p.done = 4;
           p.step = CMD_STEP_LENGTH;
           return 1;
