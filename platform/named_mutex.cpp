@@ -1,14 +1,29 @@
 #include "platform/named_mutex.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace pallux {
 
+// A recursive mutex with a bounded wait, built on a plain mutex and a
+// condition variable (the standard timed mutexes rest on calls that thread
+// checkers cannot see).
 struct NamedMutex::Impl {
   std::string name;
-  std::recursive_timed_mutex mutex;
+  std::mutex guard;
+  std::condition_variable released;
+  std::thread::id owner;
+  unsigned depth = 0;
+
+  bool TryTake(std::thread::id self) {
+    if (depth != 0 && owner != self) return false;
+    owner = self;
+    ++depth;
+    return true;
+  }
 };
 
 // Names map to the live mutexes; an entry goes when its last handle does.
@@ -54,12 +69,26 @@ NamedMutex::~NamedMutex() {
 }
 
 bool NamedMutex::Lock(uint32_t timeoutMs) {
-  return impl_->mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+  const auto self = std::this_thread::get_id();
+  std::unique_lock lock(impl_->guard);
+  return impl_->released.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return impl_->TryTake(self); });
 }
 
-void NamedMutex::Lock() { impl_->mutex.lock(); }
+void NamedMutex::Lock() {
+  const auto self = std::this_thread::get_id();
+  std::unique_lock lock(impl_->guard);
+  impl_->released.wait(lock, [&] { return impl_->TryTake(self); });
+}
 
-void NamedMutex::Unlock() { impl_->mutex.unlock(); }
+void NamedMutex::Unlock() {
+  std::lock_guard lock(impl_->guard);
+  // Only the owner may release, as with the handset's mutexes.
+  if (impl_->depth == 0 || impl_->owner != std::this_thread::get_id()) return;
+  if (--impl_->depth == 0) {
+    impl_->owner = std::thread::id();
+    impl_->released.notify_one();
+  }
+}
 
 const std::string& NamedMutex::Name() const { return impl_->name; }
 

@@ -40,6 +40,16 @@ TEST(NamedMutex, RecursiveForItsOwnerAndTimedForOthers) {
   EXPECT_TRUE(otherGot);
 }
 
+TEST(NamedMutex, OnlyTheOwnerReleases) {
+  auto m = NamedMutex::Open("TestMutexD");
+  ASSERT_TRUE(m->Lock(10));
+  std::thread([&] { m->Unlock(); }).join();
+  bool otherGot = true;
+  std::thread([&] { otherGot = m->Lock(30); }).join();
+  EXPECT_FALSE(otherGot) << "a stranger's unlock must not free the mutex";
+  m->Unlock();
+}
+
 TEST(NamedMutex, ScopedLockReleases) {
   auto m = NamedMutex::Open("TestMutexC");
   {
