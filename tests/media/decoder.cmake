@@ -1,0 +1,7 @@
+# The decoder front end: frame envelope, VOL header rewriting, decoding
+# through xvidcore against the library's own decode, the privacy mask.
+pallux_add_gtest(media_decoder_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/decoder_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vol_header_test.cpp
+  LIBS pallux_media pallux_sim_frames)

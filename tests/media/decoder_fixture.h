@@ -1,0 +1,47 @@
+// Fixtures for the decoder front end tests: synthetic camera pictures, the
+// simulator's recorder encoder, and a reference decode of the same streams
+// straight through xvidcore, without any recorder extras.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/frames/recorder_encoder.h"
+
+namespace pallux::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A moving test card: gradients plus a bright square that moves with `t`.
+Bytes MakePicture(int width, int height, int t);
+
+// `count` pictures encoded as bare MPEG-4 (stock VOL headers): a key frame
+// first, then predicted frames.
+std::vector<Bytes> EncodeBare(int width, int height, int count, int keyInterval = 25);
+
+// Wraps a bare bitstream the way a recorder sends it in the given form
+// (VOL headers extended when the form says so).
+Bytes ToRecorderFrame(const Bytes& bare, const sim::FrameOptions& options);
+
+// xvidcore alone on bare bitstreams: one picture of width x height at pitch
+// width * 3 per frame, as the library writes it.
+class ReferenceDecoder {
+ public:
+  ReferenceDecoder(int width, int height, bool flipped = false);
+  ~ReferenceDecoder();
+  // Decodes one frame into the picture; returns the picture.
+  const Bytes& Decode(const Bytes& bitstream);
+  const Bytes& Picture() const { return picture_; }
+
+ private:
+  void* handle_ = nullptr;
+  int width_, height_;
+  bool flipped_;
+  Bytes picture_;
+};
+
+// "row 12 col 40: 01 02 03 vs 04 05 06" for the first differing pixel, or "".
+std::string FirstPixelDifference(const Bytes& a, const Bytes& b, int width);
+
+}  // namespace pallux::test
