@@ -1,0 +1,8 @@
+# Tests of the snapshot encoder, the ADPCM codec and the wave output player.
+pkg_check_modules(PALLUX_TEST_LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+
+pallux_add_gtest(media_jpeg_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/jpeg_encoder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jpeg_test_util.cpp
+  LIBS pallux_media PkgConfig::PALLUX_TEST_LIBJPEG)
