@@ -76,9 +76,13 @@ std::vector<FormCase> FormCases() {
   FrameOptions d = Opts(FrameForm::D);
   d.endMarker = true;
   d.authBlock = true;
+  cases.push_back({"D with end marker and authenticity block", d});
+  // (An authenticity block is only looked for in frames over 2192 bytes, so
+  // a mask trailer before it is seen in large frames only.)
+  d.authBlock = false;
   d.mask = sim::MakeMaskBlock({});  // a trailer with no rectangles
   d.maskText = {'l', 'o', 'b', 'b', 'y'};
-  cases.push_back({"D with mask trailer, end marker and authenticity block", d});
+  cases.push_back({"D with mask trailer and end marker", d});
   FrameOptions c = Opts(FrameForm::C);
   c.mask = sim::MakeMaskBlock({});
   c.endMarker = true;
