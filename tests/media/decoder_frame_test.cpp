@@ -217,3 +217,24 @@ TEST(DecoderFrame, LengthWordsOutsideTheFrameEndTheTrailers) {
 
 }  // namespace
 }  // namespace pallux::media
+
+namespace pallux::media {
+namespace {
+
+// The authenticity block (1168 bytes behind its tag) is removed only from
+// frames longer than 2192 bytes, and then the end marker before it too.
+TEST(DecoderFrame, AuthenticityBlockInFramesOver2192Bytes) {
+  for (size_t body : {1003u, 1004u}) {  // frames of 2192 and 2193 bytes
+    Bytes f = Header(FrameForm::C);
+    f.resize(5 + body, 0x44);
+    PutWords(f, {243, 254, 265, 276});
+    PutWords(f, {220, 211, 111, 220});
+    f.resize(f.size() + 1168 - 16, 0x77);
+    const bool removed = body == 1004;
+    const FrameLayout l = ParseFrame(f.data(), f.size());
+    EXPECT_EQ(l.length, removed ? 5 + body : f.size()) << f.size();
+  }
+}
+
+}  // namespace
+}  // namespace pallux::media
