@@ -6,3 +6,7 @@ pallux_add_gtest(media_jpeg_tests
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_encoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/jpeg_test_util.cpp
   LIBS pallux_media PkgConfig::PALLUX_TEST_LIBJPEG)
+
+pallux_add_gtest(media_adpcm_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/adpcm_test.cpp
+  LIBS pallux_media)
