@@ -8,3 +8,7 @@ pallux_add_gtest(media_decoder_test
     ${CMAKE_CURRENT_LIST_DIR}/decoder_frame_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_decoder_test.cpp
   LIBS pallux_media pallux_sim_frames)
+
+pallux_add_fuzzer(media_decoder_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_fuzz.cpp
+  LIBS pallux_media)
