@@ -1,0 +1,170 @@
+// The data sections of a dome protocol file: capabilities, addresses, speeds,
+// baud rates, checksum settings, preset values and the advance functions.
+// Counts above a table's capacity are cut to the capacity.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/trace.h"
+#include "ptz/dome_file_reader.h"
+#include "ptz/dome_numbers.h"
+#include "ptz/dome_protocol.h"
+
+namespace pallux {
+namespace {
+
+std::string Numbered(const char* format, int i) {
+  char key[64];
+  std::snprintf(key, sizeof key, format, i);
+  return key;
+}
+
+int CountWithin(const char* value, int capacity) {
+  return std::clamp(ParseDomeDecimal(value), 0, capacity);
+}
+
+constexpr const char* kCapabilityKeys[DOME_CAP_COUNT] = {
+    "ZOOM", "FOCUS", "HOME", "AUTO FOCUS", "AUX", "POSITION", "OSD", "PT SPEED",
+    "AUTO SPEED", "ZOOM SPEEDD", "PRESET", "AUTO", "TILT", "PAN", "MOVE_CON_CMD",
+};
+
+}  // namespace
+
+bool DomeProtocol::ReadIsSupple(DomeFileReader& reader) {
+  if (!reader.FindSection("[IS SUPPLE]")) return false;
+  while (reader.NextLine() && reader.IsKeyLine() && reader.Key()[0] != '[') {
+    for (int c = 0; c < DOME_CAP_COUNT; ++c) {
+      if (DomeKeyEquals(reader.Key(), kCapabilityKeys[c])) m_IsSupple[c] = ParseDomeDecimal(reader.Value());
+    }
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadAddr(DomeFileReader& reader) {
+  if (!reader.FindSection("[ADDR]")) return false;
+  // "No" must be the first key line; keys in brackets before it are skipped.
+  for (;;) {
+    if (!reader.NextLine() || !reader.IsKeyLine()) return false;
+    if (reader.Key()[0] == '[') continue;
+    if (DomeKeyEquals(reader.Key(), "No")) break;
+    return false;
+  }
+  m_AddrCount = CountWithin(reader.Value(), kDomeMaxAddresses);
+  for (int i = 1; i <= m_AddrCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("ADDR VALUE %d", i).c_str())) break;
+    m_AddrValue[i - 1] = ParseDomeHexByte(reader.Value());
+  }
+  std::memset(m_AddrString, 0, sizeof m_AddrString);
+  for (int i = 1; i <= m_AddrCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("ADDR STRING %d", i).c_str())) break;
+    if (std::strlen(reader.Value()) < sizeof m_AddrString[0]) {
+      std::strcpy(m_AddrString[i - 1], reader.Value());
+    }
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadPTSpeed(DomeFileReader& reader) {
+  if (!reader.FindSection("[PT SPEED]")) return false;
+  if (!reader.FindKeyFromSectionStart("Speed No")) return false;
+  const int n = CountWithin(reader.Value(), kDomeMaxSpeeds);
+  if (!reader.FindKeyFromSectionStart("Cmd Byte No") || ParseDomeDecimal(reader.Value()) == 0) return false;
+  m_PanSpeedCount = n;
+  m_TiltSpeedCount = n;
+  for (int i = 1; i <= n; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("PAN SPEED LOW %d CMD 1", i).c_str())) return false;
+    m_PanSpeed[i - 1] = ParseDomeHexByte(reader.Value());
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("TILT SPEED LOW %d CMD 1", i).c_str())) return false;
+    m_TiltSpeed[i - 1] = ParseDomeHexByte(reader.Value());
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("STOP TIME %d", i).c_str())) return false;
+    m_PTStopTime[i - 1] = ParseDomeDecimal(reader.Value());
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadZoomSpeed(DomeFileReader& reader) {
+  if (!reader.FindSection("[ZOOM SPEED]")) return false;
+  if (!reader.FindKeyFromSectionStart("Speed No")) return false;
+  m_ZoomSpeedCount = CountWithin(reader.Value(), kDomeMaxSpeeds);
+  for (int i = 1; i <= m_ZoomSpeedCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("ZOOM SPEED LOW %d CMD 1", i).c_str())) return false;
+    m_ZoomSpeed[i - 1] = ParseDomeHexByte(reader.Value());
+  }
+  for (int i = 1; i <= m_ZoomSpeedCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("STOP TIME %d", i).c_str())) return false;
+    m_ZoomStopTime[i - 1] = ParseDomeDecimal(reader.Value());
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadBaudRate(DomeFileReader& reader) {
+  if (!reader.FindSection("[BAUD RATE]")) return false;
+  if (!reader.FindKeyFromSectionStart("No")) return false;
+  m_BaudCount = CountWithin(reader.Value(), kDomeMaxBauds);
+  for (int i = 1; i <= m_BaudCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("BAUD %d", i).c_str())) return false;
+    m_BaudRate[i - 1] = ParseDomeDecimal(reader.Value());
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadChecksum(DomeFileReader& reader) {
+  if (!reader.FindSection("[CHECKSUM]")) return false;
+  while (reader.NextLine() && reader.IsKeyLine()) {
+    const char* key = reader.Key();
+    if (DomeKeyEquals(key, "Sel")) {
+      m_ChecksumSel = ParseDomeDecimal(reader.Value());
+    } else if (DomeKeyEquals(key, "First")) {
+      m_ChecksumFirst = ParseDomeDecimal(reader.Value());
+    } else if (DomeKeyEquals(key, "Subtract")) {
+      m_ChecksumSubtract = ParseDomeDecimal(reader.Value());
+      Trace("Dome.Subtract=%d\n", m_ChecksumSubtract);
+    }
+    // "First 2" is known and has no effect; other keys are ignored.
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadPreset(DomeFileReader& reader) {
+  if (!reader.FindSection("[PRESET]")) return false;
+  if (!reader.FindKeyFromSectionStart("No")) return false;
+  m_PresetCount = CountWithin(reader.Value(), kDomeMaxPresets);
+  for (int i = 1; i <= m_PresetCount; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered("PRESET %d", i).c_str())) return false;
+    m_PresetValue[i - 1] = ParseDomeHexByte(reader.Value());
+  }
+  return true;
+}
+
+bool DomeProtocol::ReadAutoGo(DomeFileReader& reader) {
+  if (!reader.FindSection("[AUTO GO]")) return false;
+  const long autoGoStart = reader.SectionStart();
+  if (!reader.FindKeyFromSectionStart("No")) return false;
+  const int slots = ParseDomeDecimal(reader.Value());
+  for (int i = 1; i <= slots && m_AdvFuncCount < kDomeMaxAdvance; ++i) {
+    // Reading a slot's own section moves the section start; come back.
+    reader.SetSectionStart(autoGoStart);
+    if (!reader.FindKeyFromSectionStart(Numbered("Str %d", i).c_str())) return false;
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "%s", reader.Value());
+    if (name[0] == '-') continue;  // an empty slot
+    if (!reader.FindKeyFromSectionStart(Numbered("StrMap %d", i).c_str())) return false;
+    const std::string header = std::string("[Advance ") + reader.Value() + "]";
+    CommandTable& place = m_Advance[m_AdvFuncCount];
+    place = CommandTable();
+    if (ReadCommandSection(reader, header.c_str(), place.count, place.cmd, false, nullptr)) {
+      std::memcpy(m_AdvFuncName[m_AdvFuncCount], name, sizeof name);
+      ++m_AdvFuncCount;
+    } else {
+      place = CommandTable();
+    }
+  }
+  return true;
+}
+
+}  // namespace pallux

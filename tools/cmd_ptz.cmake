@@ -1,0 +1,1 @@
+list(APPEND PALLUX_TOOL_LIBS pallux_ptz)
