@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dvr/socket_io.h"
+#include "util/byte_order.h"
 
 namespace pallux {
 namespace {
@@ -15,16 +16,15 @@ constexpr uint8_t kCmdClose = 3;
 constexpr size_t kMaxPasswordLength = 68;  // n of "7, n, first, 0, second, 0"
 
 bool SendLe32(SocketHandle& s, uint32_t v) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                            static_cast<uint8_t>(v >> 24)};
+  uint8_t bytes[4];
+  WriteLe32(bytes, v);
   return SendAll(s, bytes, 4) == 4;
 }
 
 bool RecvLe32(SocketHandle& s, uint32_t* v) {
   uint8_t b[4];
   if (RecvAll(s, b, 4) != 4) return false;
-  *v = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-       static_cast<uint32_t>(b[3]) << 24;
+  *v = ReadLe32(b);
   return true;
 }
 
@@ -141,7 +141,7 @@ bool ClientPasv::PermissionReply(const uint8_t* request, size_t count, uint8_t* 
   uint8_t reply[3];
   if (!Exchange(request, count, reply, sizeof reply)) return false;
   if (allow) *allow = reply[0];
-  if (time) *time = static_cast<uint16_t>(reply[1] | reply[2] << 8);
+  if (time) *time = ReadLe16(reply + 1);
   return true;
 }
 
@@ -160,7 +160,7 @@ bool ClientPasv::Pwd(const char* first, const char* second, uint16_t* value) {
   }
   uint8_t reply[2];
   if (!Exchange(request, at, reply, sizeof reply)) return false;
-  if (value) *value = static_cast<uint16_t>(reply[0] | reply[1] << 8);
+  if (value) *value = ReadLe16(reply);
   return true;
 }
 

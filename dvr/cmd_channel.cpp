@@ -3,23 +3,12 @@
 #include <cstring>
 
 #include "dvr/socket_io.h"
+#include "util/byte_order.h"
 
 namespace pallux {
 namespace {
 
 constexpr uint32_t kMaxSendAttempts = 4;
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 void Reset(CmdProgress& p) {
   p.step = CMD_STEP_OPCODE;
