@@ -3,6 +3,7 @@
 pallux_add_gtest(media_decoder_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decoder_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/decoder_session.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vol_header_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decoder_mask_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decoder_frame_test.cpp

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <xvid.h>
 
-#include <memory>
-
 #include "media/decoder_mask.h"
 #include "media/video_decoder.h"
 #include "sim/frames/recorder_frame.h"
 #include "tests/media/decoder_fixture.h"
+#include "tests/media/decoder_session.h"
 
 namespace pallux::media {
 namespace {
@@ -53,39 +52,7 @@ TEST(DecoderMask, RectanglesBeyondTheCopiedBlockAreIgnored) {
   EXPECT_TRUE(mask.Rects().empty());
 }
 
-struct Session {
-  Session(int w, int h) : block(new uint8_t[kDecoderBlockBytes]), decoder(block.get()), width(w), height(h) {
-    Open();
-    picture.assign(static_cast<size_t>(w) * h * 3, 0x55);
-  }
-  void Open() {
-    input.biWidth = output.biWidth = width;
-    input.biHeight = output.biHeight = height;
-    input.biCompression = kQ264Tag;
-    EXPECT_EQ(decoder.Open(&input, &output), 0);
-  }
-  int Decode(Bytes frame) {
-    const Bytes before = frame;
-    input.biSizeImage = static_cast<uint32_t>(frame.size());
-    DecompressParams params;
-    params.lpbiInput = &input;
-    params.lpInput = frame.data();
-    params.lpbiOutput = &output;
-    params.lpOutput = picture.data();
-    const int result = decoder.Decompress(&params);
-    EXPECT_EQ(frame, before) << "the caller's frame changed";
-    return result;
-  }
-  bool Black(int x, int y) const {
-    const uint8_t* p = &picture[(static_cast<size_t>(y) * width + x) * 3];
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
-  }
-  std::unique_ptr<uint8_t[]> block;
-  VideoDecoder decoder;
-  int width, height;
-  BitmapInfoHeader input, output;
-  Bytes picture;
-};
+using Session = test::DecoderSession;
 
 FrameOptions WithMask(FrameForm form, std::initializer_list<MaskRect> rects) {
   FrameOptions o;

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 #include <xvid.h>
 
-#include <memory>
-
 #include "sim/frames/recorder_frame.h"
 #include "tests/media/decoder_fixture.h"
+#include "tests/media/decoder_session.h"
 
 namespace pallux::media {
 namespace {
@@ -18,41 +17,7 @@ using sim::FrameForm;
 using sim::FrameOptions;
 using test::Bytes;
 
-// One session's decoder as a session sets it up: formats, output bitmap.
-struct Session {
-  Session(int w, int h, int outW = 0, int outH = 0)
-      : block(new uint8_t[kDecoderBlockBytes]), decoder(block.get()), width(w), height(h) {
-    input.biWidth = w;
-    input.biHeight = h;
-    input.biCompression = kQ264Tag;
-    output.biWidth = w;
-    output.biHeight = h;
-    output.biSizeImage = kOutputSizeImage;
-    picture.assign(static_cast<size_t>(outW ? outW : w) * (outH ? outH : h) * 3, 0x55);
-    EXPECT_EQ(decoder.Open(&input, &output), 0);
-  }
-
-  // Decompress as the sessions call it; checks that the frame comes back
-  // byte for byte as it went in.
-  int Decode(Bytes frame) {
-    const Bytes before = frame;
-    input.biSizeImage = static_cast<uint32_t>(frame.size());
-    DecompressParams params;
-    params.lpbiInput = &input;
-    params.lpInput = frame.data();
-    params.lpbiOutput = &output;
-    params.lpOutput = picture.data();
-    const int result = decoder.Decompress(&params);
-    EXPECT_EQ(frame, before) << "the caller's frame changed";
-    return result;
-  }
-
-  std::unique_ptr<uint8_t[]> block;
-  VideoDecoder decoder;
-  int width, height;
-  BitmapInfoHeader input, output;
-  Bytes picture;
-};
+using Session = test::DecoderSession;
 
 struct FormCase {
   const char* name;
