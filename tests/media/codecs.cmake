@@ -10,3 +10,11 @@ pallux_add_gtest(media_jpeg_tests
 pallux_add_gtest(media_adpcm_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/adpcm_test.cpp
   LIBS pallux_media)
+
+pallux_add_gtest(media_wave_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wave_feed_test.cpp
+  LIBS pallux_media pallux_audio)
+
+pallux_add_gtest(media_wave_threaded_tests THREADED TIMEOUT 60
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wave_threaded_test.cpp
+  LIBS pallux_media pallux_audio)
