@@ -1,0 +1,109 @@
+// Clients that misbehave, several clients at once, and stopping with
+// clients connected: the simulator keeps serving and stops in bounded time.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "dvr/client_pasv.h"
+#include "tests/sim/stream_reader.h"
+
+namespace pallux::test {
+namespace {
+
+bool StillServes(const SimDvr& dvr) {
+  SimClient client(dvr.Ports().main);
+  return client.Login("u", "p") == RESPOND_ACK;
+}
+
+TEST(SimDvrRobustness, HostileBytesEndOnlyThatConnection) {
+  const Bytes hostile[] = {
+      Cat({Le32(OP_CMD_GET_KEY), Le32(40952)}),            // length past the packet area
+      Cat({Le32(OP_CMD_SEND_ENCRYPTED_KEY), Le32(0xFFFFFFFF)}),
+      Cat({Le32(OP_CMD_START), Bytes{0x10, 0}}),           // header cut short, then closed
+      Cat({Le32(OP_CMD_SELECT_CAMERA), Le32(100), Bytes(10, 0)}),  // payload cut short
+      Bytes{0xFF},
+  };
+  SimDvr dvr;
+  for (const Bytes& bytes : hostile) {
+    {
+      SimClient client(dvr.Ports().main);
+      uint32_t identify[4];
+      ASSERT_TRUE(client.ReadIdentify(identify));
+      ASSERT_EQ(SendAll(client.Socket(), bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+      SocketShutdown(client.Socket());  // the peer's half-close ends the cut ones at once
+    }
+    EXPECT_TRUE(StillServes(dvr)) << HexDump(bytes);
+  }
+  EXPECT_TRUE(dvr.Served("packet of 40952 bytes or more"));
+}
+
+TEST(SimDvrRobustness, OversizeLengthIsAnsweredByClosing) {
+  SimDvr dvr;
+  SimClient client(dvr.Ports().main);
+  uint32_t identify[4];
+  ASSERT_TRUE(client.ReadIdentify(identify));
+  const Bytes bytes = Cat({Le32(OP_CMD_START), Le32(0x7FFFFFFF)});
+  ASSERT_EQ(SendAll(client.Socket(), bytes.data(), bytes.size()), 8);
+  uint8_t byte;
+  EXPECT_EQ(RecvAll(client.Socket(), &byte, 1), -1);
+}
+
+TEST(SimDvrRobustness, ClientLeavingMidStreamDoesNotDisturbTheNext) {
+  SimDvr dvr;
+  for (int round = 0; round < 3; ++round) {
+    SimClient client(dvr.Ports().main);
+    ASSERT_EQ(client.Login("u", "p"), RESPOND_ACK);
+    ASSERT_TRUE(client.Send(OP_CMD_VIDEO_START));
+    StreamFrame frame;
+    ASSERT_TRUE(ReadFrame(client, &frame)) << round;
+  }
+  EXPECT_TRUE(StillServes(dvr));
+}
+
+TEST(SimDvrRobustness, TwoClientsStreamAtOnce) {
+  DvrConfig config;
+  config.audioCameras = {};
+  SimDvr dvr(config);
+  auto watch = [&](uint32_t camera, int* frames) {
+    SimClient client(dvr.Ports().main);
+    if (client.Login("u", "p") != RESPOND_ACK) return;
+    if (!client.Request(OP_CMD_SELECT_CAMERA, U32(camera)) || !client.Send(OP_CMD_VIDEO_START)) return;
+    StreamFrame frame;
+    while (*frames < 10 && ReadFrame(client, &frame)) ++*frames;
+  };
+  int first = 0, second = 0;
+  std::thread a(watch, 0, &first);
+  std::thread b(watch, 1, &second);
+  a.join();
+  b.join();
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(second, 10);
+}
+
+TEST(SimDvrRobustness, StopEndsStreamingIdleAndSideConnections) {
+  SimDvr dvr;
+  SimClient streaming(dvr.Ports().main);
+  ASSERT_EQ(streaming.Login("u", "p"), RESPOND_ACK);
+  ASSERT_TRUE(streaming.Send(OP_CMD_VIDEO_START));
+  SimClient idle(dvr.Ports().main);
+  uint32_t identify[4];
+  ASSERT_TRUE(idle.ReadIdentify(identify));
+  ClientPasv pasv("127.0.0.1", dvr.Ports().cmd, dvr.Ports().data);
+  ASSERT_EQ(pasv.Init(), 1);
+  StreamFrame frame;
+  ASSERT_TRUE(ReadFrame(streaming, &frame));
+
+  std::thread stopper([&] { dvr.server->Stop(); });
+  // Each client sees its connection end (not its 5 s receive bound).
+  while (ReadFrame(streaming, &frame)) {
+  }
+  uint8_t byte;
+  EXPECT_EQ(RecvAll(idle.Socket(), &byte, 1), -1);
+  EXPECT_EQ(pasv.RecvExact(&byte, 1), -1);
+  stopper.join();
+  SimClient late(dvr.Ports().main);
+  EXPECT_FALSE(late.Connected());
+}
+
+}  // namespace
+}  // namespace pallux::test
