@@ -107,6 +107,7 @@ int PalluxMain(const std::vector<std::string>& args) {
   }
   // Runs on the listener's thread; both calls are safe from any thread.
   instance->StartListening([] {
+    Trace("[SmartPhone] another start asked for the window\n");
     if (HWND other = FindWindow(WINDOW_CLASS, IDS_APP_TITLE)) SetForegroundWindow(other);
   });
 

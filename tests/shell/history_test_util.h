@@ -54,7 +54,7 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
 
 // A fresh data folder for each test, standing for all of the client's folders.
 class DataDirTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
