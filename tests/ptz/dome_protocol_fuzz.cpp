@@ -10,18 +10,25 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ptz/dome_protocol.h"
 
 namespace {
 
+// Made once per process and removed at exit; a plain array outlives every
+// static destructor the exit handler could race with.
+char g_Folder[] = "/tmp/pallux-dome-fuzz-XXXXXX";
+
 const std::string& Folder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/pallux-dome-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    return std::string(made);
+    if (!mkdtemp(g_Folder)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(g_Folder, ec);
+    });
+    return std::string(g_Folder);
   }();
   return folder;
 }
