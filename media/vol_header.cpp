@@ -116,10 +116,16 @@ size_t StripVolExtensions(uint8_t* buf, size_t len, size_t from) {
       if (bit != kNoPosition && bit + kVolExtensionBits <= (len - at) * 8) {
         const size_t k = at + bit / 8;
         const unsigned kept = bit % 8;  // bits of byte k that stay in front
-        const uint8_t high = static_cast<uint8_t>(0xFF00u >> kept);
-        // Only byte k mixes old and moved bits; every later byte moves by 5.
-        buf[k] = static_cast<uint8_t>((buf[k] & high) | (buf[k + kVolExtensionBytes] & ~high));
-        std::memmove(buf + k + 1, buf + k + 1 + kVolExtensionBytes, len - k - 1 - kVolExtensionBytes);
+        if (kept == 0) {
+          // Byte-aligned: whole bytes go (possibly the last five of the buffer).
+          std::memmove(buf + k, buf + k + kVolExtensionBytes, len - k - kVolExtensionBytes);
+        } else {
+          // Only byte k mixes old and moved bits (byte k + 5 exists here);
+          // every later byte moves by 5.
+          const uint8_t high = static_cast<uint8_t>(0xFF00u >> kept);
+          buf[k] = static_cast<uint8_t>((buf[k] & high) | (buf[k + kVolExtensionBytes] & ~high));
+          std::memmove(buf + k + 1, buf + k + 1 + kVolExtensionBytes, len - k - 1 - kVolExtensionBytes);
+        }
         len -= kVolExtensionBytes;
       }
     }

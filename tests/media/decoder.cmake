@@ -10,6 +10,16 @@ pallux_add_gtest(media_decoder_test
     ${CMAKE_CURRENT_LIST_DIR}/video_decoder_test.cpp
   LIBS pallux_media pallux_sim_frames)
 
+# The envelope sources are compiled into the fuzzer itself so that libFuzzer
+# sees their coverage (the media library is built without it).
 pallux_add_fuzzer(media_decoder_fuzz
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_fuzz.cpp
-  LIBS pallux_media)
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/decoder_fuzz.cpp
+    ${PROJECT_SOURCE_DIR}/media/decoder_frame.cpp
+    ${PROJECT_SOURCE_DIR}/media/decoder_mask.cpp
+    ${PROJECT_SOURCE_DIR}/media/vol_header.cpp
+  LIBS
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
+if(TARGET media_decoder_fuzz)
+  target_include_directories(media_decoder_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

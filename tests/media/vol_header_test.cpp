@@ -152,6 +152,20 @@ TEST(VolHeader, StripUndoesInsertAtEveryAlignment) {
   }
 }
 
+// Found by the fuzzer: a byte-aligned extension that ends the buffer.
+TEST(VolHeader, ExtensionEndingTheBufferIsCutCleanly) {
+  BitWriter w;
+  ASSERT_EQ(WriteVol(w, kCases[1]), 104u);  // "layer id": byte-aligned
+  w.Put(0x12345678, 32);
+  w.Put(0x9A, 8);
+  Bytes vol = w.Finish();
+  vol.resize(18);  // nothing after the 40 bits
+  const Bytes head(vol.begin(), vol.begin() + 13);
+  const size_t len = StripVolExtensions(vol.data(), vol.size(), 0);
+  ASSERT_EQ(len, 13u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), vol.begin()));
+}
+
 TEST(VolHeader, FindVolBeforeVopStopsAtTheVop) {
   const Bytes stream = {0x00, 0x00, 0x01, 0xB0, 0x01, 0x00, 0x00, 0x01, 0x21, 0x00, 0x00, 0x00,
                         0x01, 0xB6, 0x55, 0x00, 0x00, 0x01, 0x20, 0x00};
