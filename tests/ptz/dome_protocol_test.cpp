@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/trace.h"
 #include "tests/ptz/dome_test_files.h"
 #include "tests/support/case_name.h"
 
@@ -456,6 +457,7 @@ TEST(DomeChecksumSection, FirstTwoChangesNothing) {
   EXPECT_EQ(Hex(Build(*da, &DomeProtocol::GetHomeCmd)), "07 04 FF 01 07 08");
   EXPECT_EQ(Build(*db, &DomeProtocol::GetHomeCmd), Build(*da, &DomeProtocol::GetHomeCmd));
   EXPECT_EQ(db->GetChecksumFirst(), 2);
+  EXPECT_EQ(LastTraceLine(), "Dome.Subtract=1\n");
 }
 
 TEST(DomeTableSizes, CountsAboveCapacityAreCut) {
