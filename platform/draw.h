@@ -165,10 +165,12 @@ class Dc {
 
   COLORREF GetPixel(int x, int y) const;  // CLR_INVALID outside or without target
 
- private:
-  friend std::unique_ptr<Dc> GetDC(HWND hwnd);
+  // A context over the layer's own pixels (Surface is internal to the layer;
+  // callers above use GetDC or CreateCompatible).
   explicit Dc(std::shared_ptr<Surface> surface);
-  struct State;
+  struct State;  // defined inside the layer
+
+ private:
   std::unique_ptr<State> state_;
 };
 

@@ -163,7 +163,8 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // only: from another thread nothing is called and 0 is returned.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Ends the message loop with exitCode; any thread. Open modal loops end
-// first (dialogs with IDCANCEL, without WM_DESTROY).
+// first: each dialog returns IDCANCEL after its WM_DESTROY, message boxes
+// return IDCANCEL, and a DialogBox or MessageBox called later returns at once.
 void PostQuitMessage(int exitCode);
 // Runs the message loop until the quit message; returns its exit code.
 // Also serves timers, input and the key script of app.h.

@@ -1,0 +1,6 @@
+# Tests of the window, drawing and menu layer (headless), and one run of the
+# SDL backend under a display or Xvfb.
+pallux_add_gtest(platform_window_tests THREADED
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/window_loop_test.cpp
+  LIBS pallux_window)
