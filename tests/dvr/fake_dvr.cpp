@@ -52,7 +52,12 @@ bool Stream(PeerConnection& conn, const FakeDvrScript& s) {
     const bool drop = static_cast<int>(i) == s.dropInFrame;
     if (!SendFrame(conn, s, s.frames[i], static_cast<uint32_t>(i), drop) || drop) return false;
   }
-  return s.dropAfterFrames != static_cast<int>(s.frames.size());
+  if (s.dropAfterFrames == static_cast<int>(s.frames.size())) return false;
+  for (uint32_t i = static_cast<uint32_t>(s.frames.size()); s.repeat && !s.frames.empty(); ++i) {
+    if (SocketWaitReadable(conn.Handle(), s.frameIntervalMs)) return true;
+    if (!SendFrame(conn, s, s.frames[i % s.frames.size()], i, false)) return false;
+  }
+  return true;
 }
 
 }  // namespace

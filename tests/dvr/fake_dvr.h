@@ -35,6 +35,9 @@ struct FakeDvrScript {
   int dropAfterFrames = -1;       // close after this many frames (-1 never)
   int dropInFrame = -1;           // close in the middle of this frame
   bool silentAfterLogin = false;  // after the login, read and never answer
+  // After the scripted frames, keep sending them again in turn, one every
+  // frameIntervalMs, until the client sends a request (as a recorder does).
+  bool repeat = false;
   uint8_t status[64] = {};
 };
 
