@@ -57,9 +57,20 @@ inline void AanPass(int32_t* d, int step) {
   d[7 * step] = z11 - z4;
 }
 
-void ForwardDct(int32_t* block) {
-  for (int row = 0; row < 8; ++row) AanPass(block + row * 8, 1);
-  for (int col = 0; col < 8; ++col) AanPass(block + col, 8);
+// The 8 passes of one direction side by side, one lane each: the compiler
+// turns this into vector code.
+inline void AanLanes(int32_t* d) {
+  for (int lane = 0; lane < 8; ++lane) AanPass(d + lane, 8);
+}
+
+// Rows, then columns. The block arrives transposed (transposed[c * 8 + r] is
+// pixel (r, c)) so that both passes run as lanes; out is in natural order.
+void ForwardDct(int32_t* transposed, int32_t* out) {
+  AanLanes(transposed);  // the row transforms
+  for (int j = 0; j < 8; ++j) {
+    for (int r = 0; r < 8; ++r) out[r * 8 + j] = transposed[j * 8 + r];
+  }
+  AanLanes(out);  // the column transforms
 }
 
 }  // namespace
@@ -95,9 +106,11 @@ void JpegEncoder::BuildQuantTables() {
       quant_[t][i] = static_cast<uint8_t>(q);
       const auto d = static_cast<uint16_t>((q * kJpegAanScale[i] + 1024) >> 11);
       divisor_[t][i] = d;
-      // Dividends stay below 2^20 and divisors below 2^12, so multiplying by
-      // ceil(2^40 / d) and shifting by 40 gives exactly n / d.
-      reciprocal_[t][i] = ((uint64_t{1} << 40) + d - 1) / d;
+      half_[t][i] = d / 2u;
+      // DCT outputs stay below 2^16 in magnitude and divisors below 2^12, so
+      // n * d < 2^31 and multiplying by ceil(2^31 / d), then shifting by 31,
+      // gives exactly n / d.
+      reciprocal_[t][i] = static_cast<uint32_t>(((uint64_t{1} << 31) + d - 1) / d);
     }
   }
 }
@@ -183,107 +196,192 @@ bool JpegEncoder::WriteHeaders() {
   return true;
 }
 
-bool JpegEncoder::PutBits(uint32_t code, int size) {
-  // A symbol without a code (length 0) cannot be written.
+inline bool JpegEncoder::PutBits(uint32_t bits, int size) {
+  // bits holds exactly size bits (callers mask the value bits); a symbol
+  // without a code has size 0 and cannot be written.
   if (size == 0) return false;
-  // Codes go into a 24-bit window at the top of the accumulator; whole bytes
-  // leave at once, and a 0xFF in entropy-coded data is followed by 0x00.
-  uint32_t bits = code & ((uint32_t{1} << size) - 1);
+  accumulator_ = (accumulator_ << size) | bits;
   bitCount_ += static_cast<uint32_t>(size);
-  bits <<= 24 - bitCount_;
-  accumulator_ |= bits;
+  if (bitCount_ < 32) return true;
+  if (capacity_ - length_ >= 8) {
+    DrainWords();
+    return true;
+  }
+  return DrainBytes();
+}
+
+void JpegEncoder::DrainWords() {
+  // One complete word out; a 0xFF byte in entropy-coded data is followed by
+  // a stuffed 0x00. The caller made sure that 8 bytes fit.
+  bitCount_ -= 32;
+  const auto word = static_cast<uint32_t>(accumulator_ >> bitCount_);
+  const uint32_t inverted = ~word;
+  if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
+    out_[length_] = static_cast<uint8_t>(word >> 24);
+    out_[length_ + 1] = static_cast<uint8_t>(word >> 16);
+    out_[length_ + 2] = static_cast<uint8_t>(word >> 8);
+    out_[length_ + 3] = static_cast<uint8_t>(word);
+    length_ += 4;
+    return;
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto c = static_cast<uint8_t>(word >> shift);
+    out_[length_++] = c;
+    if (c == 0xFF) out_[length_++] = 0;
+  }
+}
+
+bool JpegEncoder::DrainBytes() {
+  // Near the end of the output buffer: byte by byte, checking each.
   while (bitCount_ >= 8) {
-    const auto c = static_cast<uint8_t>((accumulator_ >> 16) & 0xFF);
+    bitCount_ -= 8;
+    const auto c = static_cast<uint8_t>(accumulator_ >> bitCount_);
     if (!WriteByte(c)) return false;
     if (c == 0xFF && !WriteByte(0)) return false;
-    accumulator_ <<= 8;
-    bitCount_ -= 8;
   }
   return true;
 }
 
 bool JpegEncoder::FlushBits() {
-  if (bitCount_ > 0 && !PutBits(0x7F, 7)) return false;
+  // Pending bits are completed to a whole byte with 1-bits (the 7-bit value
+  // 127); what is left of it is dropped.
+  if (!DrainBytes()) return false;
+  if (bitCount_ > 0) {
+    accumulator_ = (accumulator_ << 7) | 0x7F;  // 1-bits
+    bitCount_ += 7;
+    if (!DrainBytes()) return false;
+  }
   accumulator_ = 0;
   bitCount_ = 0;
   return true;
 }
 
+namespace {
+
+// One row of an MCU into the transposed blocks: luma for every pixel,
+// chrominance from the pixels at even row and column (no averaging) when
+// withChroma. xOffset gives each column's byte offset in the row; inside the
+// picture it is 3 * column, and the compiler sees the constant offsets.
+template <typename Offset>
+inline void GatherRow(const uint8_t* row, Offset xOffset, const int32_t (*t)[256], int32_t* luma, int32_t* cb,
+                      int32_t* cr, bool withChroma) {
+  for (int c = 0; c < 16; ++c) {
+    const uint8_t* p = row + xOffset(c);
+    luma[(c >> 3) * 64 + (c & 7) * 8] = ((t[0][p[2]] + t[1][p[1]] + t[2][p[0]]) >> 16) - 128;
+  }
+  if (!withChroma) return;
+  for (int c = 0; c < 16; c += 2) {
+    const uint8_t* p = row + xOffset(c);
+    cb[(c >> 1) * 8] = ((t[3][p[2]] + t[4][p[1]] + t[5][p[0]]) >> 16) - 128;
+    cr[(c >> 1) * 8] = ((t[6][p[2]] + t[7][p[1]] + t[8][p[0]]) >> 16) - 128;
+  }
+}
+
+}  // namespace
+
 void JpegEncoder::GatherMcu(const uint8_t* bits, int pitch, int mcuX, int mcuY) {
   // Pixels beyond the right edge repeat the row's last pixel; rows beyond the
   // bottom repeat the last row.
+  const bool inside = mcuX * 16 + 16 <= width_;
   int xOffset[16];
   for (int c = 0; c < 16; ++c) xOffset[c] = 3 * std::min(mcuX * 16 + c, width_ - 1);
-  const int32_t* t0 = colour_[0];
-  const int32_t* t1 = colour_[1];
-  const int32_t* t2 = colour_[2];
   for (int r = 0; r < 16; ++r) {
     const int y = std::min(mcuY * 16 + r, height_ - 1);
     const uint8_t* row = bits + static_cast<ptrdiff_t>(pitch) * (height_ - 1 - y);
-    int32_t* luma = block_[(r >> 3) * 2] + (r & 7) * 8;
-    for (int c = 0; c < 16; ++c) {
-      const uint8_t* p = row + xOffset[c];
-      luma[(c >> 3) * 64 + (c & 7)] = ((t0[p[2]] + t1[p[1]] + t2[p[0]]) >> 16) - 128;
-    }
-    if (r & 1) continue;
-    // Chrominance from the pixels at even row and column, no averaging.
-    int32_t* cb = block_[4] + (r >> 1) * 8;
-    int32_t* cr = block_[5] + (r >> 1) * 8;
-    for (int c = 0; c < 16; c += 2) {
-      const uint8_t* p = row + xOffset[c];
-      cb[c >> 1] = ((colour_[3][p[2]] + colour_[4][p[1]] + colour_[5][p[0]]) >> 16) - 128;
-      cr[c >> 1] = ((colour_[6][p[2]] + colour_[7][p[1]] + colour_[8][p[0]]) >> 16) - 128;
+    // Blocks are filled transposed (column-major), as ForwardDct takes them.
+    int32_t* luma = block_[(r >> 3) * 2] + (r & 7);
+    int32_t* cb = block_[4] + (r >> 1);
+    int32_t* cr = block_[5] + (r >> 1);
+    const bool withChroma = (r & 1) == 0;
+    if (inside) {
+      GatherRow(row + mcuX * 48, [](int c) { return 3 * c; }, colour_, luma, cb, cr, withChroma);
+    } else {
+      GatherRow(row, [&](int c) { return xOffset[c]; }, colour_, luma, cb, cr, withChroma);
     }
   }
 }
 
-void JpegEncoder::Quantise(const int32_t* coef, const uint16_t* divisor, const uint64_t* reciprocal,
-                           int32_t* out) const {
+uint64_t JpegEncoder::Quantise(const int32_t* coef, int table, int32_t* zz) const {
+  // c >= 0: (c + d/2) / d; c < 0: -((d/2 - c) / d). The division is a
+  // multiplication by the exact reciprocal; natural order, so that it runs
+  // as vector code.
+  const uint32_t* half = half_[table];
+  const uint32_t* reciprocal = reciprocal_[table];
+  int32_t q[64];
   for (int i = 0; i < 64; ++i) {
     const int32_t c = coef[i];
-    const uint32_t half = divisor[i] >> 1;
-    if (c >= 0) {
-      out[i] = static_cast<int32_t>(((static_cast<uint64_t>(c) + half) * reciprocal[i]) >> 40);
-    } else {
-      out[i] = -static_cast<int32_t>(((static_cast<uint64_t>(half) - c) * reciprocal[i]) >> 40);
-    }
+    const int32_t sign = c >> 31;
+    const auto magnitude = static_cast<uint32_t>((c ^ sign) - sign);
+    const auto v = static_cast<int32_t>((uint64_t{magnitude + half[i]} * reciprocal[i]) >> 31);
+    q[i] = (v ^ sign) - sign;
   }
+  uint64_t nonZero = 0;
+  for (int k = 0; k < 64; ++k) {
+    const int32_t v = q[kJpegZigzag[k]];
+    zz[k] = v;
+    nonZero |= static_cast<uint64_t>(v != 0) << k;
+  }
+  return nonZero & ~uint64_t{1};
 }
 
-bool JpegEncoder::CodeBlock(const int32_t* q, int32_t* predictor, const HuffTable& dc, const HuffTable& ac) {
-  // T.81 F.1.2.1: DC difference as category plus low bits (value - 1 when
-  // negative).
-  int32_t diff = q[0] - *predictor;
-  *predictor = q[0];
-  uint32_t magnitude = static_cast<uint32_t>(diff < 0 ? -diff : diff);
-  int size = std::bit_width(magnitude);
-  if (size > 11) return false;  // no DC category beyond 11 in baseline
-  if (!PutBits(dc.code[size], dc.size[size])) return false;
-  if (size && !PutBits(static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), size)) return false;
+bool JpegEncoder::CodeBlock(const int32_t* zz, uint64_t nonZero, int32_t* predictor, const HuffTable& dc,
+                            const HuffTable& ac) {
+  // The bit writer's state lives in locals for the block, so that it stays
+  // in registers.
+  uint64_t acc = accumulator_;
+  uint32_t count = bitCount_;
+  bool ok = true;
+  auto put = [&](uint32_t bits, int size) {
+    acc = (acc << size) | bits;
+    count += static_cast<uint32_t>(size);
+    if (count >= 32) {
+      accumulator_ = acc;
+      bitCount_ = count;
+      if (capacity_ - length_ >= 8) {
+        DrainWords();
+      } else {
+        ok = DrainBytes();
+      }
+      count = bitCount_;
+    }
+  };
+  // Value bits: the low size bits of v, or of v - 1 when v is negative.
+  auto low = [](int32_t v, int size) {
+    return static_cast<uint32_t>(v + (v >> 31)) & ((uint32_t{1} << size) - 1);
+  };
+
+  // T.81 F.1.2.1: DC difference as category plus low bits.
+  const int32_t diff = zz[0] - *predictor;
+  *predictor = zz[0];
+  int size = std::bit_width(static_cast<uint32_t>(diff < 0 ? -diff : diff));
+  // No DC category beyond 11 in baseline; a symbol without a code fails.
+  if (size > 11 || dc.size[size] == 0) return false;
+  put((dc.code[size] << size) | low(diff, size), dc.size[size] + size);
 
   // T.81 F.1.2.2: AC run/size symbols in zig-zag order, ZRL per 16 zeros,
   // EOB when the block ends in zeros.
-  int run = 0;
-  for (int k = 1; k < 64; ++k) {
-    const int32_t v = q[kJpegZigzag[k]];
-    if (v == 0) {
-      ++run;
-      continue;
-    }
+  int last = 0;
+  while (nonZero && ok) {
+    const int k = std::countr_zero(nonZero);
+    nonZero &= nonZero - 1;
+    int run = k - last - 1;
+    last = k;
     while (run > 15) {
-      if (!PutBits(ac.code[0xF0], ac.size[0xF0])) return false;
+      put(ac.code[0xF0], ac.size[0xF0]);
       run -= 16;
     }
-    magnitude = static_cast<uint32_t>(v < 0 ? -v : v);
-    size = std::bit_width(magnitude);
+    const int32_t v = zz[k];
+    const int32_t sign = v >> 31;
+    size = std::bit_width(static_cast<uint32_t>((v ^ sign) - sign));
     if (size > 10) return false;  // no AC category beyond 10 in baseline
     const int symbol = (run << 4) + size;
-    if (!PutBits(ac.code[symbol], ac.size[symbol])) return false;
-    if (!PutBits(static_cast<uint32_t>(v < 0 ? v - 1 : v), size)) return false;
-    run = 0;
+    if (ac.size[symbol] == 0) return false;
+    put((ac.code[symbol] << size) | low(v, size), ac.size[symbol] + size);
   }
-  if (run > 0 && !PutBits(ac.code[0x00], ac.size[0x00])) return false;
-  return true;
+  if (ok && last != 63) put(ac.code[0x00], ac.size[0x00]);
+  accumulator_ = acc;
+  bitCount_ = count;
+  return ok;
 }
 
 size_t JpegEncoder::MaxFileSize(int width, int height) {
@@ -309,16 +407,17 @@ int JpegEncoder::Encode(const uint8_t* bits, uint8_t* out, size_t capacity, int 
   const int pitch = ((width * 3 + 3) / 4) * 4;
   const int mcuColumns = (width + 15) / 16;
   const int mcuRows = (height + 15) / 16;
+  int32_t dct[64];
   int32_t coef[64];
   for (int my = 0; my < mcuRows; ++my) {
     for (int mx = 0; mx < mcuColumns; ++mx) {
       GatherMcu(bits, pitch, mx, my);
       for (int b = 0; b < 6; ++b) {
         const int table = b < 4 ? 0 : 1;
-        ForwardDct(block_[b]);
-        Quantise(block_[b], divisor_[table], reciprocal_[table], coef);
+        ForwardDct(block_[b], dct);
+        const uint64_t nonZero = Quantise(dct, table, coef);
         int32_t* predictor = &predictor_[b < 4 ? 0 : b - 3];
-        if (!CodeBlock(coef, predictor, huff_[table * 2], huff_[table * 2 + 1])) return 0;
+        if (!CodeBlock(coef, nonZero, predictor, huff_[table * 2], huff_[table * 2 + 1])) return 0;
       }
     }
   }

@@ -56,31 +56,39 @@ class JpegEncoder {
   bool WriteByte(uint8_t b);
   bool WriteWord(uint16_t w);
   bool WriteHuffSegment(const HuffTable& table, uint8_t classId);
-  bool PutBits(uint32_t code, int size);
+  bool PutBits(uint32_t bits, int size);
+  void DrainWords();
+  bool DrainBytes();
   bool FlushBits();
 
   void GatherMcu(const uint8_t* bits, int pitch, int mcuX, int mcuY);
-  void Quantise(const int32_t* coef, const uint16_t* divisor, const uint64_t* reciprocal, int32_t* out) const;
-  bool CodeBlock(const int32_t* q, int32_t* predictor, const HuffTable& dc, const HuffTable& ac);
+  // Quantises into zig-zag order; returns a mask with bit k set for each
+  // non-zero zz[k], k >= 1.
+  uint64_t Quantise(const int32_t* coef, int table, int32_t* zz) const;
+  bool CodeBlock(const int32_t* zz, uint64_t nonZero, int32_t* predictor, const HuffTable& dc,
+                 const HuffTable& ac);
 
   int quality_;
   int scale_;
   int32_t colour_[9][256];      // T0..T8, 16.16 fixed point
   uint8_t quant_[2][64];        // luminance, chrominance; natural order, as written
-  uint16_t divisor_[2][64];     // quantiser value folded with the AAN scale
-  uint64_t reciprocal_[2][64];  // ceil(2^40 / divisor): exact division for our range
+  uint16_t divisor_[2][64];     // quantiser value folded with the AAN scale (natural order)
+  uint32_t half_[2][64];        // divisor / 2
+  uint32_t reciprocal_[2][64];  // ceil(2^31 / divisor): exact division for our range
   HuffTable huff_[4];           // DC luma, AC luma, DC chroma, AC chroma
 
   // State of the picture being encoded.
   int32_t predictor_[3] = {};
+  // Pending bits, right-aligned in the accumulator; whole 32-bit words leave
+  // as soon as they are complete.
   uint32_t bitCount_ = 0;
-  uint32_t accumulator_ = 0;
+  uint64_t accumulator_ = 0;
   uint8_t* out_ = nullptr;
   size_t capacity_ = 0;
   size_t length_ = 0;
   uint16_t width_ = 0;
   uint16_t height_ = 0;
-  int32_t block_[6][64];  // Y0 Y1 Y2 Y3 Cb Cr of the current MCU
+  int32_t block_[6][64];  // Y0 Y1 Y2 Y3 Cb Cr of the current MCU, each column-major
 };
 
 }  // namespace pallux::media
