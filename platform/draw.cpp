@@ -4,6 +4,7 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -84,7 +85,7 @@ void detail::Target::Blend(int x, int y, COLORREF color, uint8_t alpha) {
   if (alpha == 0 || !view.Contains(x, y)) return;
   uint8_t* p = view.At(x, y);
   const uint8_t src[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
-  for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(p[i] + ((src[i] - p[i]) * alpha + 127) / 255);
+  for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((p[i] * (255 - alpha) + src[i] * alpha + 127) / 255);
   wrote = true;
 }
 
@@ -175,25 +176,36 @@ bool Dc::LineTo(int x, int y) {
   POINT from = state_->position;
   state_->position = {x, y};
   if (!target.Valid()) return false;
-  // Bresenham over 64-bit steps; the loop is bounded by the longer side,
-  // and far-off points are skipped by the clipped Blend.
-  int64_t x0 = from.x, y0 = from.y;
-  const int64_t dx = std::llabs(static_cast<int64_t>(x) - x0), sx = x0 < x ? 1 : -1;
-  const int64_t dy = -std::llabs(static_cast<int64_t>(y) - y0), sy = y0 < y ? 1 : -1;
-  int64_t err = dx + dy;
-  int64_t steps = std::max(dx, -dy);
-  for (int64_t i = 0; i < steps; ++i) {
-    if (x0 >= 0 && y0 >= 0 && x0 < target.view.width && y0 < target.view.height) {
-      target.Blend(static_cast<int>(x0), static_cast<int>(y0), state_->penColor, 255);
+  // A line of `steps` points from `from`, the end point excluded. Only the
+  // stretch of steps that can fall inside the target is walked, so a line
+  // from far outside costs no more than one across the target.
+  const int64_t x0 = from.x, y0 = from.y;
+  const int64_t dx = static_cast<int64_t>(x) - x0, dy = static_cast<int64_t>(y) - y0;
+  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  if (steps == 0) return true;
+  double lo = 0, hi = static_cast<double>(steps);
+  auto limit = [&](int64_t start, int64_t delta, int size) {
+    if (delta == 0) {
+      if (start < 0 || start >= size) hi = -1;
+      return;
     }
-    int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
+    double a = (-1.0 - static_cast<double>(start)) * steps / static_cast<double>(delta);
+    double b = (static_cast<double>(size) - static_cast<double>(start)) * steps / static_cast<double>(delta);
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  };
+  limit(x0, dx, target.view.width);
+  limit(y0, dy, target.view.height);
+  if (hi < lo) return true;
+  const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(lo) - 1);
+  const int64_t last = std::min<int64_t>(steps, static_cast<int64_t>(hi) + 2);
+  for (int64_t i = first; i < last; ++i) {
+    // In doubles: the products of far-off coordinates do not fit 64 bits.
+    const double t = static_cast<double>(i) / static_cast<double>(steps);
+    int64_t px = x0 + std::llround(static_cast<double>(dx) * t);
+    int64_t py = y0 + std::llround(static_cast<double>(dy) * t);
+    if (px >= 0 && py >= 0 && px < target.view.width && py < target.view.height) {
+      target.Blend(static_cast<int>(px), static_cast<int>(py), state_->penColor, 255);
     }
   }
   return true;

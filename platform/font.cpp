@@ -132,7 +132,7 @@ std::u32string CodePoints(std::u16string_view text) {
 
 bool LoadFontFiles(const std::string& preferred, std::string* error) {
   std::lock_guard lock(g_filesMutex);
-  if (g_regular) return true;
+  if (g_regular && (preferred.empty() || preferred == g_regularPath)) return true;
   std::vector<std::string> candidates;
   if (!preferred.empty()) {
     candidates.push_back(preferred);

@@ -29,7 +29,9 @@ namespace detail {
 
 // Loads the regular (and, when beside it, the bold) Liberation Sans file:
 // `preferred` when not empty, else the first of the usual places. Safe to
-// call again; later calls keep what is loaded. Any thread.
+// call again: without a new preferred file it keeps what is loaded, and a
+// preferred file that cannot be read leaves the loaded one in place (false).
+// Any thread.
 bool LoadFontFiles(const std::string& preferred, std::string* error);
 // The file that was loaded, "" when none.
 std::string LoadedFontFile();

@@ -1,12 +1,17 @@
 // Where input goes: an open message box first, then the menu bar (soft
 // keys, open popups), an open combo list, the window procedure, and last the
 // default handling of the focused control.
+#include <utility>
+
 #include "platform/menubar.h"
 #include "platform/window_internal.h"
 
 namespace pallux::detail {
 
 namespace {
+
+// A key the window procedure consumed does not type its character too.
+bool g_dropNextChar = false;
 
 LPARAM PointParam(int x, int y) {
   return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
@@ -16,6 +21,8 @@ void Key(const InputEvent& e) {
   auto active = ActiveWindow();
   if (!active) return;
   const bool down = e.kind == InputEvent::Kind::KeyDown;
+  // The flag covers only the character between a key's down and up.
+  g_dropNextChar = down;  // the menus and an open list type nothing
   if (active->menuBar && (IsMenuOpen(ToHandle(active->id)) || e.key == VK_F1 || e.key == VK_F2)) {
     if (down) MenuBarKey(*active, e.key);
     return;
@@ -25,12 +32,14 @@ void Key(const InputEvent& e) {
     return;
   }
   LRESULT handled = CallProc(active->id, down ? WM_KEYDOWN : WM_KEYUP, e.key, 0);
+  if (down) g_dropNextChar = handled != 0;
   if (handled || !down) return;
   // The procedure may have closed the window; use it only if it is still there.
   if (auto still = LookupId(active->id)) ControlDefaultKey(*still, e.key);
 }
 
 void Char(const InputEvent& e) {
+  if (std::exchange(g_dropNextChar, false)) return;
   auto active = ActiveWindow();
   if (!active) return;
   if (IsMenuOpen(ToHandle(active->id)) || OpenComboList(*active)) return;
