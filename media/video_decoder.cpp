@@ -20,7 +20,8 @@ constexpr int kMaxMaskLoads = 3;
 // The library keeps going through a frame while this much is left and it has
 // not produced a picture yet (a VOL header or nothing was decoded).
 constexpr size_t kMinRemaining = 12;
-// Pictures larger than this (per side) are decoded without output.
+// Frames whose VOL header codes a picture larger than this (per side) are
+// refused before the library sees them.
 constexpr int kMaxSide = 4096;
 
 }  // namespace
@@ -98,13 +99,14 @@ int VideoDecoder::Decompress(DecompressParams* params) {
   if (layout.refused) return -1;
 
   TakeMask(layout);
-  DecodeBitstream(frame + layout.bitstreamOffset, layout.BitstreamLength(), output);
+  const bool taken = DecodeBitstream(frame + layout.bitstreamOffset, layout.BitstreamLength(), output);
   RestoreFrame(frame, layout);
+  if (!taken) return -1;
   mask_.BlackOut(output, width_, height_);
   return 0;
 }
 
-void VideoDecoder::DecodeBitstream(const uint8_t* data, size_t length, uint8_t* output) {
+bool VideoDecoder::DecodeBitstream(const uint8_t* data, size_t length, uint8_t* output) {
   const uint8_t* buf = data;
   size_t len = length;
   size_t pos = 0;
@@ -129,13 +131,16 @@ void VideoDecoder::DecodeBitstream(const uint8_t* data, size_t length, uint8_t* 
       }
       checkedUntil = scanEnd;
       // Before the first VOL header there is nothing the library can decode.
-      if (vol == kNoPosition && codedWidth_ == 0) return;
+      if (vol == kNoPosition && codedWidth_ == 0) return true;
+      // The library would allocate whatever size a header claims.
+      if (vol != kNoPosition && !VolSizesWithin(buf, len, vol, kMaxSide)) return false;
     }
     const int used = DecodeOnce(buf + pos, len - pos, output);
-    if (used < 1) return;
+    if (used < 1) return true;
     pos += static_cast<size_t>(used);
-    if (pos > len || len - pos < kMinRemaining || lastType_ >= XVID_TYPE_IVOP) return;
+    if (pos > len || len - pos < kMinRemaining || lastType_ >= XVID_TYPE_IVOP) return true;
   }
+  return true;
 }
 
 int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output) {

@@ -76,7 +76,8 @@ class VideoDecoder {
   // and its first rows and columns are copied. biSizeImage is reduced to
   // the stripped frame length; the frame bytes are as they came.
   // Returns 0 when the frame was taken (even when the library made no
-  // picture of it) and -1 when it was refused; a refused frame leaves the
+  // picture of it) and -1 when it was refused (envelope faults, and a VOL
+  // header coding more than 4096 pixels a side); a refused frame leaves the
   // output as it was.
   int Decompress(DecompressParams* params);
 
@@ -95,7 +96,8 @@ class VideoDecoder {
  private:
   void Destroy();
   void TakeMask(const FrameLayout& layout);
-  void DecodeBitstream(const uint8_t* data, size_t length, uint8_t* output);
+  // False when the bitstream's VOL header codes an unreasonably large picture.
+  bool DecodeBitstream(const uint8_t* data, size_t length, uint8_t* output);
   int DecodeOnce(const uint8_t* data, size_t length, uint8_t* output);
 
   void* sharedBlock_;

@@ -68,7 +68,7 @@ size_t NextStartCode(const uint8_t* buf, size_t len, size_t from) {
   return kNoPosition;
 }
 
-size_t FindVolExtensionBit(const uint8_t* buf, size_t len) {
+size_t FindVolExtensionBit(const uint8_t* buf, size_t len, unsigned* width, unsigned* height) {
   BitReader bits(buf, len);
   bits.Skip(32);  // start code
   bits.Skip(1);   // random_accessible_vol
@@ -86,9 +86,27 @@ size_t FindVolExtensionBit(const uint8_t* buf, size_t len) {
   const unsigned resolution = bits.Read(16);
   bits.Skip(1);                                          // marker
   if (bits.Read(1)) bits.Skip(TimeIncrementBits(resolution));  // fixed_vop_rate
-  bits.Skip(1 + 13 + 1 + 13 + 1);  // marker, width, marker, height, marker
+  bits.Skip(1);  // marker
+  const unsigned w = bits.Read(13);
+  bits.Skip(1);  // marker
+  const unsigned h = bits.Read(13);
+  bits.Skip(1);  // marker
   if (bits.Overrun()) return kNoPosition;
+  if (width) *width = w;
+  if (height) *height = h;
   return bits.Position();
+}
+
+bool VolSizesWithin(const uint8_t* buf, size_t len, size_t from, unsigned maxSide) {
+  for (size_t at = NextStartCode(buf, len, from); at != kNoPosition; at = NextStartCode(buf, len, at + 4)) {
+    const uint8_t code = buf[at + 3];
+    if (code == kVopStartCode) break;
+    unsigned w = 0, h = 0;
+    if (IsVolCode(code) && FindVolExtensionBit(buf + at, len - at, &w, &h) != kNoPosition &&
+        (w > maxSide || h > maxSide))
+      return false;
+  }
+  return true;
 }
 
 size_t FindVolBeforeVop(const uint8_t* buf, size_t len, size_t from, size_t* scanEnd) {

@@ -27,7 +27,14 @@ size_t NextStartCode(const uint8_t* buf, size_t len, size_t from);
 // video_object_layer_height; that is where the 40 extra bits stand.
 // Returns kNoPosition when the header is not of rectangular shape, or when
 // `len` bytes end before that point.
-size_t FindVolExtensionBit(const uint8_t* buf, size_t len);
+// `width` and `height` (when given) receive video_object_layer_width and
+// video_object_layer_height.
+size_t FindVolExtensionBit(const uint8_t* buf, size_t len, unsigned* width = nullptr, unsigned* height = nullptr);
+
+// True when no rectangular VOL header in buf[from, len) before the first VOP
+// start code (headers without the 40 extra bits) codes a picture wider or
+// taller than `maxSide`.
+bool VolSizesWithin(const uint8_t* buf, size_t len, size_t from, unsigned maxSide);
 
 // Scans buf[from, len) for start codes, up to the first VOP start code
 // (00 00 01 B6). Returns the offset of the first VOL start code found

@@ -23,3 +23,17 @@ pallux_add_fuzzer(media_decoder_fuzz
 if(TARGET media_decoder_fuzz)
   target_include_directories(media_decoder_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+# Decompress end to end, the library included.
+pallux_add_fuzzer(media_video_decoder_fuzz
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/video_decoder_fuzz.cpp
+    ${PROJECT_SOURCE_DIR}/media/video_decoder.cpp
+    ${PROJECT_SOURCE_DIR}/media/decoder_frame.cpp
+    ${PROJECT_SOURCE_DIR}/media/decoder_mask.cpp
+    ${PROJECT_SOURCE_DIR}/media/vol_header.cpp
+  LIBS xvidcore
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
+if(TARGET media_video_decoder_fuzz)
+  target_include_directories(media_video_decoder_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

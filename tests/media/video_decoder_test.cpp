@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xvid.h>
 
+#include "media/vol_header.h"
 #include "sim/frames/recorder_frame.h"
 #include "tests/media/decoder_fixture.h"
 #include "tests/media/decoder_session.h"
@@ -174,6 +175,31 @@ TEST(VideoDecoder, SmallerCodedPictureUsesTheBitmapPitch) {
     ASSERT_TRUE(std::equal(reference.Picture().begin() + y * 176 * 3, reference.Picture().begin() + (y + 1) * 176 * 3,
                            session.picture.begin() + y * 352 * 3))
         << y;
+}
+
+// A header claiming a huge picture never reaches the library (which would
+// allocate for it): the frame is refused.
+TEST(VideoDecoder, HugeCodedSizeIsRefused) {
+  Bytes key = test::EncodeBare(176, 144, 1)[0];
+  const size_t vol = FindVolBeforeVop(key.data(), key.size(), 0, nullptr);
+  ASSERT_NE(vol, kNoPosition);
+  const size_t end = vol * 8 + FindVolExtensionBit(key.data() + vol, key.size() - vol);
+  const size_t widthBit = end - 28;  // width(13) marker height(13) marker
+  for (int i = 0; i < 13; ++i) {
+    const size_t b = widthBit + i;
+    const uint8_t mask = static_cast<uint8_t>(0x80u >> (b % 8));
+    key[b / 8] = ((5000 >> (12 - i)) & 1) ? (key[b / 8] | mask) : (key[b / 8] & ~mask);
+  }
+  unsigned width = 0;
+  FindVolExtensionBit(key.data() + vol, key.size() - vol, &width);
+  ASSERT_EQ(width, 5000u);
+  for (FrameForm form : {FrameForm::C, FrameForm::D}) {
+    Session session(176, 144);
+    const Bytes untouched = session.picture;
+    EXPECT_EQ(session.Decode(test::ToRecorderFrame(key, Opts(form))), -1);
+    EXPECT_EQ(session.picture, untouched);
+    EXPECT_EQ(session.decoder.CodedWidth(), 0);
+  }
 }
 
 TEST(VideoDecoder, OddSizesDecodeExactlyIntoTheirBitmap) {
