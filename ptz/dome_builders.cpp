@@ -12,61 +12,52 @@ int DomeProtocol::StopTime() const {
   return m_PTStopTime[m_Speed >= 1 && m_Speed <= kDomeMaxSpeeds ? m_Speed - 1 : 0];
 }
 
-int DomeProtocol::BuildMovement(const CommandTable& table, uint8_t code, int& len, uint8_t*& data,
-                                int& stopTime, int& interval) {
+void DomeProtocol::BeginBuild(int& len, uint8_t*& data) {
   len = 0;
   std::memset(p485Data, 0, sizeof p485Data);
   data = p485Data;
-  m_LastRefusal = DomeRefusal::None;
-  if (m_LoadError) {
-    m_LastRefusal = DomeRefusal::NotLoaded;
-    return -1;
-  }
-  if (m_CurrentAddress < 1) {
-    m_LastRefusal = DomeRefusal::NoAddress;
-    return -1;
-  }
-  for (int c = 0; c < table.count && c < kDomeMaxCommands; ++c) {
-    const CommandRecord& cmd = table.cmd[c];
-    if (cmd.count > kDomeMaxMoveBytes) {
+  m_LastRefusal = m_LoadError ? DomeRefusal::NotLoaded : DomeRefusal::None;
+}
+
+bool DomeProtocol::AppendEntries(const CommandRecord* cmds, int count, uint8_t code, int maxBytes, int& len,
+                                 int& stopTime) {
+  for (int c = 0; c < count && c < kDomeMaxCommands; ++c) {
+    const CommandRecord& cmd = cmds[c];
+    if (cmd.count > maxBytes) {
       m_LastRefusal = DomeRefusal::CommandTooLong;
-      return -1;
+      return false;
     }
+    // At most 5 entries of 22 bytes: always inside p485Data.
     p485Data[len] = code;
     p485Data[len + 1] = static_cast<uint8_t>(cmd.count);
     std::memcpy(p485Data + len + 2, cmd.bytes, static_cast<size_t>(cmd.count));
     len += cmd.count + 2;
     stopTime = StopTime();
-    interval = m_CmdInterval;
   }
+  return true;
+}
+
+int DomeProtocol::BuildMovement(const CommandTable& table, uint8_t code, int& len, uint8_t*& data,
+                                int& stopTime, int& interval) {
+  BeginBuild(len, data);
+  if (m_LoadError) return -1;
+  if (m_CurrentAddress < 1) {
+    m_LastRefusal = DomeRefusal::NoAddress;
+    return -1;
+  }
+  if (!AppendEntries(table.cmd, table.count, code, kDomeMaxMoveBytes, len, stopTime)) return -1;
+  if (table.count > 0) interval = m_CmdInterval;
   return 0;
 }
 
 int DomeProtocol::BuildPreset(const CommandRecord (*table)[kDomeMaxCommands], int cmdCount, int index,
                               unsigned codeBase, int& len, uint8_t*& data, int& stopTime, int& interval) {
-  len = 0;
-  std::memset(p485Data, 0, sizeof p485Data);
-  data = p485Data;
-  m_LastRefusal = DomeRefusal::None;
-  if (m_LoadError) {
-    m_LastRefusal = DomeRefusal::NotLoaded;
-    return -1;
-  }
+  BeginBuild(len, data);
+  if (m_LoadError) return -1;
   // Presets the file does not define have nothing to send.
   if (index < 0 || index >= kDomeMaxPresets || index >= m_PresetCount) return 0;
   const uint8_t code = static_cast<uint8_t>((codeBase + static_cast<unsigned>(index)) & 0xFFu);
-  for (int c = 0; c < cmdCount && c < kDomeMaxCommands; ++c) {
-    const CommandRecord& cmd = table[index][c];
-    if (cmd.count > kDomeCommandBytes) {
-      m_LastRefusal = DomeRefusal::CommandTooLong;
-      return -1;
-    }
-    p485Data[len] = code;
-    p485Data[len + 1] = static_cast<uint8_t>(cmd.count);
-    std::memcpy(p485Data + len + 2, cmd.bytes, static_cast<size_t>(cmd.count));
-    len += cmd.count + 2;
-    stopTime = StopTime();
-  }
+  if (!AppendEntries(table[index], cmdCount, code, kDomeCommandBytes, len, stopTime)) return -1;
   interval = m_CmdInterval;
   return 0;
 }
@@ -95,10 +86,8 @@ DOME_MOVEMENT_BUILDER(GetAutoFocusCmd, m_AutoFocus, DOME_AUTO_FOCUS)
 
 int DomeProtocol::GetAdvanceCmd(int k, int& len, uint8_t*& data, int& stopTime, int& interval) {
   if (k < 0 || k >= m_AdvFuncCount) {
-    len = 0;
-    std::memset(p485Data, 0, sizeof p485Data);
-    data = p485Data;
-    m_LastRefusal = m_LoadError ? DomeRefusal::NotLoaded : DomeRefusal::NoSuchFunction;
+    BeginBuild(len, data);
+    if (!m_LoadError) m_LastRefusal = DomeRefusal::NoSuchFunction;
     return -1;
   }
   return BuildMovement(m_Advance[k], DOME_ADVANCE, len, data, stopTime, interval);

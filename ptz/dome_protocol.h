@@ -225,6 +225,9 @@ class DomeProtocol {
   uint8_t AddrValue() const;
 
   // dome_builders.cpp
+  void BeginBuild(int& len, uint8_t*& data);
+  bool AppendEntries(const CommandRecord* cmds, int count, uint8_t code, int maxBytes, int& len,
+                     int& stopTime);
   int BuildMovement(const CommandTable& table, uint8_t code, int& len, uint8_t*& data,
                     int& stopTime, int& interval);
   int BuildPreset(const CommandRecord (*table)[kDomeMaxCommands], int cmdCount, int index,

@@ -20,6 +20,17 @@ std::string Numbered(const char* format, int i) {
   return key;
 }
 
+// Reads the keys format(1)..format(n), each searched from the section start,
+// into store(i, value); false at the first key that is missing.
+template <typename Store>
+bool ReadNumbered(DomeFileReader& reader, const char* format, int n, Store store) {
+  for (int i = 1; i <= n; ++i) {
+    if (!reader.FindKeyFromSectionStart(Numbered(format, i).c_str())) return false;
+    store(i - 1, reader.Value());
+  }
+  return true;
+}
+
 int CountWithin(const char* value, int capacity) {
   return std::clamp(ParseDomeDecimal(value), 0, capacity);
 }
@@ -51,17 +62,13 @@ bool DomeProtocol::ReadAddr(DomeFileReader& reader) {
     return false;
   }
   m_AddrCount = CountWithin(reader.Value(), kDomeMaxAddresses);
-  for (int i = 1; i <= m_AddrCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("ADDR VALUE %d", i).c_str())) break;
-    m_AddrValue[i - 1] = ParseDomeHexByte(reader.Value());
-  }
+  // Each list ends at its first missing key; what was read stays.
+  ReadNumbered(reader, "ADDR VALUE %d", m_AddrCount,
+               [this](int i, const char* v) { m_AddrValue[i] = ParseDomeHexByte(v); });
   std::memset(m_AddrString, 0, sizeof m_AddrString);
-  for (int i = 1; i <= m_AddrCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("ADDR STRING %d", i).c_str())) break;
-    if (std::strlen(reader.Value()) < sizeof m_AddrString[0]) {
-      std::strcpy(m_AddrString[i - 1], reader.Value());
-    }
-  }
+  ReadNumbered(reader, "ADDR STRING %d", m_AddrCount, [this](int i, const char* v) {
+    if (std::strlen(v) < sizeof m_AddrString[0]) std::strcpy(m_AddrString[i], v);
+  });
   return true;
 }
 
@@ -72,45 +79,30 @@ bool DomeProtocol::ReadPTSpeed(DomeFileReader& reader) {
   if (!reader.FindKeyFromSectionStart("Cmd Byte No") || ParseDomeDecimal(reader.Value()) == 0) return false;
   m_PanSpeedCount = n;
   m_TiltSpeedCount = n;
-  for (int i = 1; i <= n; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("PAN SPEED LOW %d CMD 1", i).c_str())) return false;
-    m_PanSpeed[i - 1] = ParseDomeHexByte(reader.Value());
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("TILT SPEED LOW %d CMD 1", i).c_str())) return false;
-    m_TiltSpeed[i - 1] = ParseDomeHexByte(reader.Value());
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("STOP TIME %d", i).c_str())) return false;
-    m_PTStopTime[i - 1] = ParseDomeDecimal(reader.Value());
-  }
-  return true;
+  return ReadNumbered(reader, "PAN SPEED LOW %d CMD 1", n,
+                      [this](int i, const char* v) { m_PanSpeed[i] = ParseDomeHexByte(v); }) &&
+         ReadNumbered(reader, "TILT SPEED LOW %d CMD 1", n,
+                      [this](int i, const char* v) { m_TiltSpeed[i] = ParseDomeHexByte(v); }) &&
+         ReadNumbered(reader, "STOP TIME %d", n,
+                      [this](int i, const char* v) { m_PTStopTime[i] = ParseDomeDecimal(v); });
 }
 
 bool DomeProtocol::ReadZoomSpeed(DomeFileReader& reader) {
   if (!reader.FindSection("[ZOOM SPEED]")) return false;
   if (!reader.FindKeyFromSectionStart("Speed No")) return false;
   m_ZoomSpeedCount = CountWithin(reader.Value(), kDomeMaxSpeeds);
-  for (int i = 1; i <= m_ZoomSpeedCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("ZOOM SPEED LOW %d CMD 1", i).c_str())) return false;
-    m_ZoomSpeed[i - 1] = ParseDomeHexByte(reader.Value());
-  }
-  for (int i = 1; i <= m_ZoomSpeedCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("STOP TIME %d", i).c_str())) return false;
-    m_ZoomStopTime[i - 1] = ParseDomeDecimal(reader.Value());
-  }
-  return true;
+  return ReadNumbered(reader, "ZOOM SPEED LOW %d CMD 1", m_ZoomSpeedCount,
+                      [this](int i, const char* v) { m_ZoomSpeed[i] = ParseDomeHexByte(v); }) &&
+         ReadNumbered(reader, "STOP TIME %d", m_ZoomSpeedCount,
+                      [this](int i, const char* v) { m_ZoomStopTime[i] = ParseDomeDecimal(v); });
 }
 
 bool DomeProtocol::ReadBaudRate(DomeFileReader& reader) {
   if (!reader.FindSection("[BAUD RATE]")) return false;
   if (!reader.FindKeyFromSectionStart("No")) return false;
   m_BaudCount = CountWithin(reader.Value(), kDomeMaxBauds);
-  for (int i = 1; i <= m_BaudCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("BAUD %d", i).c_str())) return false;
-    m_BaudRate[i - 1] = ParseDomeDecimal(reader.Value());
-  }
-  return true;
+  return ReadNumbered(reader, "BAUD %d", m_BaudCount,
+                      [this](int i, const char* v) { m_BaudRate[i] = ParseDomeDecimal(v); });
 }
 
 bool DomeProtocol::ReadChecksum(DomeFileReader& reader) {
@@ -134,11 +126,8 @@ bool DomeProtocol::ReadPreset(DomeFileReader& reader) {
   if (!reader.FindSection("[PRESET]")) return false;
   if (!reader.FindKeyFromSectionStart("No")) return false;
   m_PresetCount = CountWithin(reader.Value(), kDomeMaxPresets);
-  for (int i = 1; i <= m_PresetCount; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered("PRESET %d", i).c_str())) return false;
-    m_PresetValue[i - 1] = ParseDomeHexByte(reader.Value());
-  }
-  return true;
+  return ReadNumbered(reader, "PRESET %d", m_PresetCount,
+                      [this](int i, const char* v) { m_PresetValue[i] = ParseDomeHexByte(v); });
 }
 
 bool DomeProtocol::ReadAutoGo(DomeFileReader& reader) {
