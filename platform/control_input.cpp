@@ -164,6 +164,12 @@ bool ControlDefaultKey(Wnd& window, UINT key) {
   switch (s.kind) {
     case ControlKind::ListBox:
       if (key == VK_UP || key == VK_DOWN) {
+        // Past its first or last row the focus moves on to the next control.
+        const bool atEnd = key == VK_DOWN ? (count == 0 || s.sel == count - 1) : s.sel == 0;
+        if (atEnd) {
+          MoveFocus(window, key == VK_DOWN ? 1 : -1);
+          return true;
+        }
         int next = s.sel < 0 ? 0 : std::clamp(s.sel + (key == VK_DOWN ? 1 : -1), 0, std::max(0, count - 1));
         if (count > 0 && next != s.sel) {
           s.sel = next;

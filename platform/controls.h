@@ -16,13 +16,14 @@
 //
 // Default keys of the focused control (when the window procedure leaves them):
 //   edit       characters insert at the end, Backspace removes the last one
-//   list box   Up/Down move the selection (stopping at the ends), Enter notifies
+//   list box   Up/Down move the selection; past the first or last row they
+//              move the focus on (a list alone keeps it), Enter notifies
 //   combo box  Left/Right pick the previous/next entry; Enter opens the list,
 //              where Up/Down move and Enter picks, Escape closes
 //   pickers    Left/Right choose the field, digits type its value,
 //              Enter steps the field up by one
 // Up/Down on any other control move the focus to the previous/next
-// focusable control (list boxes keep Up/Down for their rows).
+// focusable control, wrapping around.
 #pragma once
 
 #include <cstdint>
