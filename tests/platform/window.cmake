@@ -20,3 +20,12 @@ pallux_add_gtest(platform_window_app_tests THREADED
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/window_app_test.cpp
   LIBS pallux_window)
+add_executable(window_sdl_probe ${CMAKE_CURRENT_LIST_DIR}/window_sdl_probe.cpp)
+target_link_libraries(window_sdl_probe PRIVATE pallux_window)
+set_target_properties(window_sdl_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+pallux_add_gtest(platform_sdl_window_tests TIMEOUT 60
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/window_sdl_test.cpp
+  LIBS pallux_window)
+target_compile_definitions(platform_sdl_window_tests PRIVATE PALLUX_SDL_PROBE="$<TARGET_FILE:window_sdl_probe>")
+add_dependencies(platform_sdl_window_tests window_sdl_probe)
