@@ -130,6 +130,13 @@ bool SocketSetRecvTimeout(SocketHandle s, uint32_t timeoutMs) {
   return setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool SocketSetSendTimeout(SocketHandle s, uint32_t timeoutMs) {
+  timeval tv{};
+  tv.tv_sec = timeoutMs / 1000;
+  tv.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
+  return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
+}
+
 bool SocketWaitReadable(SocketHandle s, uint32_t timeoutMs) {
   return PollOne(s, POLLIN, static_cast<int>(timeoutMs)) == 1;
 }

@@ -40,6 +40,9 @@ void SocketShutdown(SocketHandle s);
 void SocketClose(SocketHandle s);
 // Bounds every later recv on the socket (0 removes the bound).
 bool SocketSetRecvTimeout(SocketHandle s, uint32_t timeoutMs);
+// Bounds every later send on the socket (0 removes the bound): a send that
+// cannot go on for that long fails with -1.
+bool SocketSetSendTimeout(SocketHandle s, uint32_t timeoutMs);
 // Waits at most timeoutMs for data (or close) to be readable.
 bool SocketWaitReadable(SocketHandle s, uint32_t timeoutMs);
 

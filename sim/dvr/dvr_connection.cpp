@@ -5,6 +5,7 @@
 
 #include "dvr/socket_io.h"
 #include "sim/dvr/dvr_opcodes.h"
+#include "sim/dvr/send_packet.h"
 
 namespace pallux::sim {
 namespace {
@@ -29,6 +30,8 @@ void DvrConnection::Serve(SocketHandle s, bool admitted) {
   channel_->socket = s;
   // Bounds a packet that the client starts but never finishes.
   SocketSetRecvTimeout(s, RECV_PACKET_TIMEOUT_MS);
+  // Bounds a client that stops reading.
+  SocketSetSendTimeout(s, SEND_TIMEOUT_MS);
   // The identify block: sync, size, and the two side-channel ports.
   const bool refused = !admitted || state_.Config().tooManyUsers;
   const uint32_t identify[4] = {refused ? DVR_SYNC_TOO_MANY_USERS : DVR_SYNC, kIdentifySize,
@@ -51,7 +54,7 @@ void DvrConnection::Serve(SocketHandle s, bool admitted) {
 }
 
 bool DvrConnection::Reply(uint32_t opcode, const void* payload, uint32_t length) {
-  return PackSendCmd(channel_.get(), opcode, length, payload) == 1;
+  return SendPacket(*channel_, opcode, payload, length);
 }
 
 bool DvrConnection::Refuse(uint32_t opcode, const char* why) {

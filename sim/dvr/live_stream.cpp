@@ -6,6 +6,7 @@
 
 #include "platform/time.h"
 #include "sim/dvr/dvr_opcodes.h"
+#include "sim/dvr/send_packet.h"
 #include "sim/dvr/test_picture.h"
 #include "sim/dvr/tone_audio.h"
 
@@ -52,21 +53,41 @@ void RenderView(const DvrState& state, const ViewSettings& view, const SYSTEMTIM
   }
 }
 
-StreamEnd LiveStream::Run(const ViewSettings& view) {
+std::unique_ptr<PictureEncoder> LiveStream::OpenEncoder(const ViewSettings& view, int quality) {
   EncoderSettings settings;
   PictureSize(view, &settings.width, &settings.height);
   settings.fps = state_.Config().fps;
-  settings.quality = view.quality;
+  settings.quality = quality;
   settings.form = state_.Config().frameForm;
   const auto& factory = state_.Config().encoderFactory;
-  std::unique_ptr<PictureEncoder> encoder = factory ? factory(settings) : CreateRecorderEncoder(settings);
+  auto encoder = factory ? factory(settings) : CreateRecorderEncoder(settings);
   if (!encoder) {
     char line[128];
-    std::snprintf(line, sizeof line, "%s no video encoder for %dx%d, stream ended", who_.c_str(), settings.width,
-                  settings.height);
+    std::snprintf(line, sizeof line, "%s no video encoder for %dx%d", who_.c_str(), settings.width, settings.height);
     state_.Log(line);
-    return StreamEnd::Broken;
   }
+  return encoder;
+}
+
+std::vector<uint8_t> LiveStream::Code(const ViewSettings& view) {
+  std::vector<uint8_t> frame = encoder_->Encode(picture_);
+  while (frame.size() > MAX_FRAME_BYTES && quality_ > 1) {
+    quality_ = std::max(1, quality_ * 2 / 3);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s frame of %zu bytes too large, quality lowered to %d", who_.c_str(),
+                  frame.size(), quality_);
+    state_.Log(line);
+    encoder_ = OpenEncoder(view, quality_);
+    if (!encoder_) return {};
+    frame = encoder_->Encode(picture_);
+  }
+  return frame;
+}
+
+StreamEnd LiveStream::Run(const ViewSettings& view) {
+  quality_ = view.quality;
+  encoder_ = OpenEncoder(view, quality_);
+  if (!encoder_) return StreamEnd::Broken;
 
   const bool withAudio = view.grid == 0 && state_.HasAudio(view.camera);
   const uint32_t interval = 1000u / static_cast<uint32_t>(state_.Config().fps);
@@ -83,7 +104,7 @@ StreamEnd LiveStream::Run(const ViewSettings& view) {
     }
     if (!WaitUntil(start + frame * interval)) return stop_.load() ? StreamEnd::Stopped : StreamEnd::Paused;
     StreamEnd end = StreamEnd::Broken;
-    if (!SendFrame(view, *encoder, &end)) return end;
+    if (!SendFrame(view, &end)) return end;
     ++frame;
     // More than a second behind (a slow client): skip to the present.
     if (TicksUntil(start + frame * interval) < -1000) frame = (GetTickCount() - start) / interval;
@@ -100,7 +121,7 @@ bool LiveStream::WaitUntil(uint32_t dueTick) {
   }
 }
 
-bool LiveStream::SendFrame(const ViewSettings& view, PictureEncoder& encoder, StreamEnd* end) {
+bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
   *end = StreamEnd::Broken;
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -109,8 +130,8 @@ bool LiveStream::SendFrame(const ViewSettings& view, PictureEncoder& encoder, St
   PictureSize(view, &width, &height);
   // Recorders code their pictures bottom row first.
   FlipRows(&picture_, width, height);
-  const std::vector<uint8_t> frame = encoder.Encode(picture_);
-  if (frame.empty()) {
+  const std::vector<uint8_t> frame = Code(view);
+  if (frame.empty() || frame.size() > MAX_FRAME_BYTES) {
     state_.Log(who_ + " picture could not be coded, stream ended");
     return false;
   }
@@ -126,7 +147,7 @@ bool LiveStream::SendFrame(const ViewSettings& view, PictureEncoder& encoder, St
   std::memcpy(header + 4, &now, sizeof now);
   PutLe32(header + 20, recording ? 1 : 0);
   PutLe32(header + 24, state_.LiveMask());
-  if (!PackSendCmd(&channel_, OP_CMD_VIDEO_REQ1, sizeof header, header)) return false;
+  if (!SendPacket(channel_, OP_CMD_VIDEO_REQ1, header, sizeof header)) return false;
 
   const uint32_t number = framesSent_ + 1;
   const bool cut = state_.Config().dropMidFrame == number;
@@ -134,7 +155,7 @@ bool LiveStream::SendFrame(const ViewSettings& view, PictureEncoder& encoder, St
   const size_t limit = cut ? frame.size() / 2 : frame.size();
   for (size_t done = 0; done < limit;) {
     const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(VIDEO_CHUNK_BYTES, limit - done));
-    if (!PackSendCmd(&channel_, OP_CMD_VIDEO_REQ1, chunk, frame.data() + done)) return false;
+    if (!SendPacket(channel_, OP_CMD_VIDEO_REQ1, frame.data() + done, chunk)) return false;
     done += chunk;
   }
   if (cut) {
@@ -160,8 +181,8 @@ bool LiveStream::SendAudioBlock(int camera, uint32_t blockNumber) {
   const std::vector<uint8_t> block = ToneBlock(camera, blockNumber);
   uint8_t header[4];
   PutLe32(header, static_cast<uint32_t>(block.size()));
-  return PackSendCmd(&channel_, OP_CMD_GET_WAV_REQ1, sizeof header, header) &&
-         PackSendCmd(&channel_, OP_CMD_GET_WAV_REQ1, static_cast<uint32_t>(block.size()), block.data());
+  return SendPacket(channel_, OP_CMD_GET_WAV_REQ1, header, sizeof header) &&
+         SendPacket(channel_, OP_CMD_GET_WAV_REQ1, block.data(), static_cast<uint32_t>(block.size()));
 }
 
 }  // namespace pallux::sim

@@ -23,6 +23,9 @@ namespace pallux::sim {
 constexpr uint32_t VIDEO_HEADER_BYTES = 28;  // size, SYSTEMTIME, recording flag, live mask
 constexpr uint32_t VIDEO_CHUNK_BYTES = 8192;  // payload of each data packet
 constexpr uint32_t AUDIO_BLOCK_MS = 250;      // 2000 samples at 8 kHz
+// Clients keep each frame in a slot of this many bytes and drop larger ones,
+// so the stream codes coarser until its frames fit.
+constexpr size_t MAX_FRAME_BYTES = 16384;
 
 // What the client has chosen on this connection.
 struct ViewSettings {
@@ -60,8 +63,12 @@ class LiveStream {
   StreamEnd Run(const ViewSettings& view);
 
  private:
+  std::unique_ptr<PictureEncoder> OpenEncoder(const ViewSettings& view, int quality);
+  // Codes the picture; when the frame is too large for a client's slot,
+  // opens a coarser encoder and codes the picture again. Empty on failure.
+  std::vector<uint8_t> Code(const ViewSettings& view);
   // Sends one frame; false when the connection must end (fault or failure).
-  bool SendFrame(const ViewSettings& view, PictureEncoder& encoder, StreamEnd* end);
+  bool SendFrame(const ViewSettings& view, StreamEnd* end);
   bool SendAudioBlock(int camera, uint32_t blockNumber);
   // Sleeps until `dueTick`, returning early (false) when the client sent
   // something or the server stops.
@@ -72,8 +79,9 @@ class LiveStream {
   const std::atomic<bool>& stop_;
   uint32_t& framesSent_;
   std::string who_;
+  std::unique_ptr<PictureEncoder> encoder_;
+  int quality_ = 50;
   std::vector<uint8_t> picture_;
-  std::vector<uint8_t> turned_;
 };
 
 }  // namespace pallux::sim

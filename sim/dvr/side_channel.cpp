@@ -62,6 +62,7 @@ const char* PtzActionName(uint8_t code) {
 
 void SideChannel::ServeCommand(SocketHandle s) {
   SocketSetRecvTimeout(s, SIDE_STEP_TIMEOUT_MS);
+  SocketSetSendTimeout(s, SIDE_STEP_TIMEOUT_MS);
   uint32_t kind = 0;
   if (!SendLe32(s, state_.Config().version) || !RecvLe32(s, &kind)) return;
   const int32_t sessionId = state_.NextSessionId();

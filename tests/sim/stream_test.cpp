@@ -49,8 +49,8 @@ class SimDvrStream : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(SimDvrStream, FramesDecodeToTheSourcePicture) {
   const PictureCase& c = GetParam();
   DvrConfig config = QuietConfig();
-  config.cameraCount = 9;
-  config.absentCameras = {3};
+  config.cameraCount = 32;
+  config.absentCameras = {3, 20};
   Streaming s(config);
   s.Command(OP_CMD_SET_QUALITY, U32Pair(75, 1));
   s.Command(OP_CMD_SET_IMAGE_SIZE, U32(c.sizeIndex));
@@ -63,12 +63,13 @@ TEST_P(SimDvrStream, FramesDecodeToTheSourcePicture) {
   view.sizeIndex = static_cast<int>(c.sizeIndex);
   view.rotated = c.rotated;
   view.camera = c.select < 32 ? static_cast<int>(c.select) : -1;
-  view.grid = c.select == 32 ? 2 : c.select == 33 ? 3 : 0;
+  view.grid = c.select == 32 ? 2 : c.select == 33 ? 3 : c.select >= 34 ? 4 : 0;
+  view.firstCamera = c.select == 35 ? 16 : 0;
   for (int i = 0; i < 5; ++i) {
     StreamFrame frame;
     ASSERT_TRUE(ReadFrame(s.client, &frame)) << "frame " << i;
-    EXPECT_LT(frame.size, 16384u) << "a frame must fit the client's slot";
-    EXPECT_EQ(frame.liveMask, 0x1FBu);  // cameras 1 to 9 but 3
+    EXPECT_LE(frame.size, MAX_FRAME_BYTES) << "a frame must fit the client's slot";
+    EXPECT_EQ(frame.liveMask, ~((1u << 2) | (1u << 19)));  // all but cameras 3 and 20
     const Bytes decoded = decoder.Decode(frame.data);
     ASSERT_EQ(decoded.size(), static_cast<size_t>(c.width) * c.height * 3);
     std::vector<uint8_t> source;
@@ -83,8 +84,33 @@ INSTANTIATE_TEST_SUITE_P(Views, SimDvrStream,
                                            PictureCase{"camera_1_cif_rotated", 0, 0, true, 240, 320, 30},
                                            PictureCase{"camera_9_small", 8, 2, false, 160, 120, 30},
                                            PictureCase{"view_of_4_cif", 32, 0, false, 320, 240, 30},
-                                           PictureCase{"view_of_9_qcif", 33, 1, false, 176, 144, 24}),
+                                           PictureCase{"view_of_9_qcif", 33, 1, false, 176, 144, 24},
+                                           PictureCase{"view_of_16_cif", 34, 0, false, 320, 240, 24},
+                                           PictureCase{"view_17_to_32_cif", 35, 0, false, 320, 240, 24}),
                          CaseName());
+
+// Every frame form the recorder can send is one the client's decoder takes.
+TEST(SimDvrStream, EveryFrameFormDecodes) {
+  for (FrameForm form : {FrameForm::A, FrameForm::B, FrameForm::C, FrameForm::D, FrameForm::Plain}) {
+    DvrConfig config = QuietConfig();
+    config.frameForm = form;
+    Streaming s(config);
+    s.Command(OP_CMD_SET_QUALITY, U32Pair(75, 1));
+    ASSERT_TRUE(s.client.Send(OP_CMD_VIDEO_START));
+    FrameDecoder decoder(176, 144);
+    ViewSettings view;
+    view.camera = 0;
+    for (int i = 0; i < 3; ++i) {
+      StreamFrame frame;
+      ASSERT_TRUE(ReadFrame(s.client, &frame)) << FrameFormName(form);
+      const Bytes decoded = decoder.Decode(frame.data);
+      std::vector<uint8_t> source;
+      RenderView(s.dvr.server->State(), view, frame.time, &source);
+      FlipRows(&source, 176, 144);
+      EXPECT_GT(Psnr(decoded, Bytes(source.begin(), source.end())), 30.0) << FrameFormName(form) << " " << i;
+    }
+  }
+}
 
 TEST(SimDvrPictures, CamerasDifferAndMoveWithTime) {
   DvrState state(QuietConfig());
