@@ -4,6 +4,7 @@
 
 #include "media/video_decoder.h"
 #include "platform/draw.h"
+#include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/connect_dialog.h"
 #include "shell/menu_bars.h"
@@ -27,7 +28,11 @@ void PaintVersionLine(HWND hwnd) {
 void RunConnectAndView(ShellState& state, HWND hwnd, ConnectKind kind) {
   state.values.kind = kind;
   RunConnectDialog(hwnd, state);
-  if (!state.values.host.empty() && !state.values.cancelled && state.runView) state.runView(hwnd, state);
+  if (!state.values.host.empty() && !state.values.cancelled && state.runView) {
+    Trace("[SmartPhone] open view %d for %s:%s\n", kind == ConnectKind::Live ? IDD_LIVE_VIEW : IDD_RPB_VIEW,
+          WideToUtf8(state.values.host).c_str(), WideToUtf8(state.values.port).c_str());
+    state.runView(hwnd, state);
+  }
   InvalidateRect(hwnd);
 }
 

@@ -144,7 +144,7 @@ TEST_F(ProgramTest, CommandLineConnectsAtOnce) {
                     "cmd.host,81,admin,"},
                    &out))
       << out;
-  EXPECT_NE(std::string::npos, ReadText(trace).find("live view 102 not available yet: cmd.host:81")) << ReadText(trace);
+  EXPECT_NE(std::string::npos, ReadText(trace).find("open view 102 for cmd.host:81")) << ReadText(trace);
 }
 
 // Screenshots for people to look at: the main window, the open Type menu,
