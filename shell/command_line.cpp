@@ -2,32 +2,19 @@
 
 #include <charconv>
 
+#include "platform/app.h"
+
 namespace pallux {
 namespace {
 
 constexpr size_t CONNECTION_STRING_LOOK = 256;
 constexpr size_t CONNECTION_FIELD_CHARS = 39;
-constexpr int SCREEN_MIN = 120;
-constexpr int SCREEN_MAX = 4096;
 
 bool ParseInt(std::string_view text, int64_t min, int64_t max, int64_t* out) {
   int64_t v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
   *out = v;
-  return true;
-}
-
-bool ParseScreen(std::string_view text, int* w, int* h) {
-  const size_t x = text.find_first_of("xX");
-  if (x == std::string_view::npos) return false;
-  int64_t width = 0, height = 0;
-  if (!ParseInt(text.substr(0, x), SCREEN_MIN, SCREEN_MAX, &width) ||
-      !ParseInt(text.substr(x + 1), SCREEN_MIN, SCREEN_MAX, &height)) {
-    return false;
-  }
-  *w = static_cast<int>(width);
-  *h = static_cast<int>(height);
   return true;
 }
 
@@ -120,7 +107,7 @@ OptionsResult ParseProgramOptions(const std::vector<std::string>& args, ProgramO
       options->codepage = value;
     } else if (name == "--screen") {
       if (!takeValue()) return OptionsResult::Error;
-      if (!ParseScreen(value, &options->screenWidth, &options->screenHeight)) {
+      if (!ParseScreenSize(value, &options->screenWidth, &options->screenHeight)) {
         *error = "--screen wants WIDTHxHEIGHT, each 120 to 4096, not \"" + value + "\"";
         return OptionsResult::Error;
       }
