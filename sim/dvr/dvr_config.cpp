@@ -7,7 +7,7 @@
 
 namespace pallux::sim {
 
-int MaxCameras(uint32_t version) { return version >= DVR_VERSION_64_CAMERAS ? 64 : 32; }
+int MaxCameras(uint32_t version) { return version >= DVR_VERSION_8300 ? 64 : 32; }
 
 int32_t DefaultMultiDisplay(int cameraCount, uint32_t version) {
   int32_t bits = 0;
@@ -15,7 +15,7 @@ int32_t DefaultMultiDisplay(int cameraCount, uint32_t version) {
   if (cameraCount >= 9) bits |= 2;
   if (cameraCount >= 16) bits |= 4;
   // The 17~32 view has a selection code only from version 8300 on.
-  if (cameraCount >= 17 && version >= DVR_VERSION_64_CAMERAS) bits |= 8;
+  if (cameraCount >= 17 && version >= DVR_VERSION_8300) bits |= 8;
   return bits;
 }
 

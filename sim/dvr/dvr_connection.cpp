@@ -208,7 +208,7 @@ bool DvrConnection::ServeSelectCamera(uint32_t code) {
   // cameras with the same numbers stay reachable on a recorder without it.
   static const int kGrid[4] = {2, 3, 4, 4};
   static const int kFirst[4] = {0, 0, 0, 16};
-  const bool wide = state_.Config().version >= DVR_VERSION_64_CAMERAS;
+  const bool wide = state_.Config().version >= DVR_VERSION_8300;
   const uint32_t base = wide ? 32 : 16;
   const uint32_t views = wide ? 4 : 3;
   ViewSettings next = view_;
