@@ -83,6 +83,13 @@ bool DomeFileReader::FindKeyFromSectionStart(const char* key) {
   return RewindSection() && FindKey(key);
 }
 
+bool DomeFileReader::ReadSectionKeys(std::vector<DomeKeyLine>& lines) {
+  lines.clear();
+  if (!RewindSection()) return false;
+  while (NextLine() && IsKeyLine() && m_pKey[0] != '[') lines.push_back({m_pKey, m_pValue});
+  return true;
+}
+
 bool DomeFileReader::RewindSection() {
   return m_pStream && std::fseek(m_pStream, m_SectionStart, SEEK_SET) == 0;
 }

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace pallux {
 
@@ -23,6 +25,12 @@ inline constexpr int kDomeLineSize = 80;
 // Key comparison of the dome files: equal lengths, and each pair of
 // characters equal or with codes exactly 32 apart. Null never matches.
 bool DomeKeyEquals(const char* a, const char* b);
+
+// One key line, as a key search sees it.
+struct DomeKeyLine {
+  std::string key;
+  std::string value;
+};
 
 class DomeFileReader {
  public:
@@ -50,6 +58,10 @@ class DomeFileReader {
   bool FindKey(const char* key);
   // The same search, starting again at the section start.
   bool FindKeyFromSectionStart(const char* key);
+  // The key lines that a search from the section start looks at, up to where
+  // every such search stops. Searching them in memory finds what
+  // FindKeyFromSectionStart would, without reading the file again.
+  bool ReadSectionKeys(std::vector<DomeKeyLine>& lines);
   // Goes back to the section start; false when the stream cannot seek.
   bool RewindSection();
   // Goes back to the start of the file; false when the stream cannot seek.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/trace.h"
 #include "ptz/dome_file_reader.h"
@@ -20,13 +22,32 @@ std::string Numbered(const char* format, int i) {
   return key;
 }
 
+// Two keys can match only when their lengths and all their characters
+// modulo 32 agree, so this signature sorts the key lines of a section into
+// small groups in which DomeKeyEquals decides.
+std::string KeySignature(const char* key) {
+  std::string signature(key);
+  for (char& c : signature) c = static_cast<char>(static_cast<unsigned char>(c) % 32 + 1);
+  return signature;
+}
+
 // Reads the keys format(1)..format(n), each searched from the section start,
 // into store(i, value); false at the first key that is missing.
 template <typename Store>
 bool ReadNumbered(DomeFileReader& reader, const char* format, int n, Store store) {
+  std::vector<DomeKeyLine> lines;
+  if (n > 0 && !reader.ReadSectionKeys(lines)) return false;
+  std::map<std::string, std::vector<size_t>> groups;  // line indexes in file order
+  for (size_t i = 0; i < lines.size(); ++i) groups[KeySignature(lines[i].key.c_str())].push_back(i);
   for (int i = 1; i <= n; ++i) {
-    if (!reader.FindKeyFromSectionStart(Numbered(format, i).c_str())) return false;
-    store(i - 1, reader.Value());
+    const std::string key = Numbered(format, i);
+    const auto group = groups.find(KeySignature(key.c_str()));
+    if (group == groups.end()) return false;
+    const auto found = std::find_if(group->second.begin(), group->second.end(), [&](size_t line) {
+      return DomeKeyEquals(lines[line].key.c_str(), key.c_str());
+    });
+    if (found == group->second.end()) return false;
+    store(i - 1, lines[*found].value.c_str());
   }
   return true;
 }

@@ -412,7 +412,12 @@ TEST(DomeAddrSection, NoMustBeTheFirstKeyLine) {
                         Case{"[ADDR]\n[X]=1\nNo=2\nADDR VALUE 1=11\nADDR VALUE 2=22\n", 2, 0},
                         Case{"[ADDR]\nADDR VALUE 1=11\nNo=2\nADDR VALUE 2=22\n", 0, 0},
                         Case{"[ADDR]\nNo=999\nADDR VALUE 1=11\nADDR VALUE 2=22\n", 255, 0x22},
-                        Case{"[ADDR]\nNo=3\nADDR VALUE 1=11\nADDR VALUE 2=22\n[X]=1\nADDR VALUE 3=33\n", 3, 0x22}}) {
+                        Case{"[ADDR]\nNo=3\nADDR VALUE 1=11\nADDR VALUE 2=22\n[X]=1\nADDR VALUE 3=33\n", 3, 0x22},
+                        // the first line whose key matches under the comparison rule wins
+                        Case{"[ADDR]\nNo=2\nADDR VALUE 1=11\nADDR VALUE 2=22\nADDR VALUE 2=99\n", 2, 0x22},
+                        Case{"[ADDR]\nNo=2\nADDR VALUE 1=11\nADDR VALUE R=44\nADDR VALUE 2=99\n", 2, 0x44},
+                        Case{"[ADDR]\nNo=2\nADDR VALUE 1=11\nADDR@VALUE@2=55\nADDR VALUE 2=99\n", 2, 0x55},
+                        Case{"[ADDR]\nNo=2\nADDR VALUE 1=11\nADDR VALUE 22=66\nADDR VALUE B=77\n", 2, 0}}) {
     DomeFolder folder;
     folder.Protocol(c.text);
     auto dome = folder.Load(2);
