@@ -196,41 +196,6 @@ bool JpegEncoder::WriteHeaders() {
   return true;
 }
 
-inline bool JpegEncoder::PutBits(uint32_t bits, int size) {
-  // bits holds exactly size bits (callers mask the value bits); a symbol
-  // without a code has size 0 and cannot be written.
-  if (size == 0) return false;
-  accumulator_ = (accumulator_ << size) | bits;
-  bitCount_ += static_cast<uint32_t>(size);
-  if (bitCount_ < 32) return true;
-  if (capacity_ - length_ >= 8) {
-    DrainWords();
-    return true;
-  }
-  return DrainBytes();
-}
-
-void JpegEncoder::DrainWords() {
-  // One complete word out; a 0xFF byte in entropy-coded data is followed by
-  // a stuffed 0x00. The caller made sure that 8 bytes fit.
-  bitCount_ -= 32;
-  const auto word = static_cast<uint32_t>(accumulator_ >> bitCount_);
-  const uint32_t inverted = ~word;
-  if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
-    out_[length_] = static_cast<uint8_t>(word >> 24);
-    out_[length_ + 1] = static_cast<uint8_t>(word >> 16);
-    out_[length_ + 2] = static_cast<uint8_t>(word >> 8);
-    out_[length_ + 3] = static_cast<uint8_t>(word);
-    length_ += 4;
-    return;
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const auto c = static_cast<uint8_t>(word >> shift);
-    out_[length_++] = c;
-    if (c == 0xFF) out_[length_++] = 0;
-  }
-}
-
 bool JpegEncoder::DrainBytes() {
   // Near the end of the output buffer: byte by byte, checking each.
   while (bitCount_ >= 8) {
@@ -330,19 +295,39 @@ bool JpegEncoder::CodeBlock(const int32_t* zz, uint64_t nonZero, int32_t* predic
   // in registers.
   uint64_t acc = accumulator_;
   uint32_t count = bitCount_;
+  uint8_t* out = out_ + length_;
+  uint8_t* const end = out_ + capacity_;
   bool ok = true;
   auto put = [&](uint32_t bits, int size) {
     acc = (acc << size) | bits;
     count += static_cast<uint32_t>(size);
-    if (count >= 32) {
+    if (count < 32) return;
+    if (end - out < 8) {
+      // Near the end of the output buffer: the checked path.
       accumulator_ = acc;
       bitCount_ = count;
-      if (capacity_ - length_ >= 8) {
-        DrainWords();
-      } else {
-        ok = DrainBytes();
-      }
+      length_ = static_cast<size_t>(out - out_);
+      ok = ok && DrainBytes();
       count = bitCount_;
+      out = out_ + length_;
+      return;
+    }
+    // One complete word out; a 0xFF byte is followed by a stuffed 0x00.
+    count -= 32;
+    const auto word = static_cast<uint32_t>(acc >> count);
+    const uint32_t inverted = ~word;
+    if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
+      out[0] = static_cast<uint8_t>(word >> 24);
+      out[1] = static_cast<uint8_t>(word >> 16);
+      out[2] = static_cast<uint8_t>(word >> 8);
+      out[3] = static_cast<uint8_t>(word);
+      out += 4;
+      return;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      const auto c = static_cast<uint8_t>(word >> shift);
+      *out++ = c;
+      if (c == 0xFF) *out++ = 0;
     }
   };
   // Value bits: the low size bits of v, or of v - 1 when v is negative.
@@ -381,6 +366,7 @@ bool JpegEncoder::CodeBlock(const int32_t* zz, uint64_t nonZero, int32_t* predic
   if (ok && last != 63) put(ac.code[0x00], ac.size[0x00]);
   accumulator_ = acc;
   bitCount_ = count;
+  length_ = static_cast<size_t>(out - out_);
   return ok;
 }
 

@@ -56,8 +56,6 @@ class JpegEncoder {
   bool WriteByte(uint8_t b);
   bool WriteWord(uint16_t w);
   bool WriteHuffSegment(const HuffTable& table, uint8_t classId);
-  bool PutBits(uint32_t bits, int size);
-  void DrainWords();
   bool DrainBytes();
   bool FlushBits();
 
