@@ -8,7 +8,11 @@ pallux_add_gtest(media_decoder_test
     ${CMAKE_CURRENT_LIST_DIR}/decoder_mask_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decoder_frame_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_decoder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tool_decode_test.cpp
   LIBS pallux_media pallux_sim_frames)
+# The tool test runs pallux-tool decode.
+target_compile_definitions(media_decoder_test PRIVATE PALLUX_TOOL_PATH="$<TARGET_FILE:pallux-tool>")
+add_dependencies(media_decoder_test pallux-tool)
 
 # The envelope sources are compiled into the fuzzer itself so that libFuzzer
 # sees their coverage (the media library is built without it).
