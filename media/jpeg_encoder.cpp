@@ -281,6 +281,7 @@ uint64_t JpegEncoder::Quantise(const int32_t* coef, int table, int32_t* zz) cons
     q[i] = (v ^ sign) - sign;
   }
   uint64_t nonZero = 0;
+#pragma GCC unroll 64
   for (int k = 0; k < 64; ++k) {
     const int32_t v = q[kJpegZigzag[k]];
     zz[k] = v;
