@@ -2,7 +2,9 @@
 // the request log, driven as a user or a script would.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -74,6 +76,35 @@ TEST(SimProgram, PrintsItsPortsAndLogsRequests) {
   EXPECT_NE(rest.find("dvr#1 OP_CMD_GET_KEY"), std::string::npos) << rest;
   EXPECT_NE(rest.find("dvr#1 LOGIN user=admin accepted"), std::string::npos) << rest;
   EXPECT_NE(rest.find("pallux-sim stopped"), std::string::npos) << rest;
+}
+
+// SIGINT and SIGTERM end the program cleanly, with its closing line.
+TEST(SimProgram, StopsOnSignals) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      execl(PALLUX_SIM_PROGRAM, PALLUX_SIM_PROGRAM, "--dvr", "0", "--quiet", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* output = fdopen(out[0], "r");
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, output), nullptr);
+    EXPECT_EQ(std::string(line).rfind("dvr listening: ", 0), 0u) << line;
+    ASSERT_EQ(kill(pid, signalNumber), 0);
+    std::string rest;
+    while (fgets(line, sizeof line, output) != nullptr) rest += line;  // ends when the program exits
+    fclose(output);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signalNumber;
+    EXPECT_NE(rest.find("pallux-sim stopped"), std::string::npos) << signalNumber;
+  }
 }
 
 }  // namespace

@@ -38,6 +38,23 @@ TEST(SimSideChannel, PasswordMessageIsCheckedInItsScrambledForm) {
   EXPECT_EQ(value, 1);
 }
 
+// A password message whose texts are not both terminated within its length
+// is refused, and the connection keeps its framing.
+TEST(SimSideChannel, MalformedPasswordMessagesAreRefused) {
+  SimDvr dvr;
+  auto pasv = Connect(dvr);
+  const Bytes messages[] = {Bytes{7, 0}, Bytes{7, 3, 'a', 'b', 'c'}, Bytes{7, 3, 'a', 0, 'b'}};
+  for (const Bytes& m : messages) {
+    ASSERT_EQ(pasv->SendRaw(m.data(), m.size()), static_cast<long>(m.size()));
+    uint8_t status = 9;
+    ASSERT_EQ(pasv->RecvExact(&status, 1), 1) << HexDump(m);
+    EXPECT_EQ(status, 0) << HexDump(m);
+  }
+  uint16_t value = 0;
+  EXPECT_TRUE(pasv->Pwd("", "", &value));  // no accounts: any well-formed message passes
+  EXPECT_TRUE(dvr.Served("PASSWORD user= malformed"));
+}
+
 TEST(SimSideChannel, EncodePasswordShiftsByTheRemainingLength) {
   // "ab": 'a' + 2 = 0x63, 'b' + 1 = 0x63; bytes wrap modulo 256.
   EXPECT_EQ(EncodePassword("ab"), "6363");
