@@ -14,17 +14,17 @@ namespace pallux {
 
 namespace {
 
-bool FormatToSpec(const AudioFormat& f, SDL_AudioSpec* spec) {
+bool FormatToSdl(const AudioFormat& f, SDL_AudioSpec* wanted) {
   if (f.formatTag != 1 || (f.channels != 1 && f.channels != 2) || (f.bitsPerSample != 8 && f.bitsPerSample != 16) ||
       f.samplesPerSec < 1000 || f.samplesPerSec > 192000 || f.blockAlign != f.channels * f.bitsPerSample / 8 ||
       f.avgBytesPerSec != f.samplesPerSec * f.blockAlign) {
     return false;
   }
-  SDL_zerop(spec);
-  spec->freq = static_cast<int>(f.samplesPerSec);
-  spec->format = f.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
-  spec->channels = static_cast<Uint8>(f.channels);
-  spec->samples = 512;
+  SDL_zerop(wanted);
+  wanted->freq = static_cast<int>(f.samplesPerSec);
+  wanted->format = f.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+  wanted->channels = static_cast<Uint8>(f.channels);
+  wanted->samples = 512;
   return true;
 }
 
@@ -33,11 +33,11 @@ class SdlDevice : public AudioOutDevice {
   SdlDevice(AudioDoneCallback done, void* context) : done_(done), context_(context) {}
   ~SdlDevice() override { Close(); }
 
-  int Start(const char* name, SDL_AudioSpec spec) {
-    spec.callback = &SdlDevice::Fill;
-    spec.userdata = this;
-    silence_ = spec.format == AUDIO_U8 ? 0x80 : 0x00;
-    id_ = SDL_OpenAudioDevice(name, 0, &spec, nullptr, 0);
+  int Start(const char* name, SDL_AudioSpec wanted) {
+    wanted.callback = &SdlDevice::Fill;
+    wanted.userdata = this;
+    silence_ = wanted.format == AUDIO_U8 ? 0x80 : 0x00;
+    id_ = SDL_OpenAudioDevice(name, 0, &wanted, nullptr, 0);
     if (id_ == 0) {
       Trace("SDL_OpenAudioDevice failed: %s\n", SDL_GetError());
       return AUDIO_ERROR;
@@ -173,22 +173,22 @@ class SdlDriver : public AudioOutDriver {
     int result = AUDIO_OK;
     SdlDevice probe([](void*, AudioBuffer*) {}, nullptr);
     const char* name = nullptr;
-    SDL_AudioSpec spec;
-    if (!Resolve(deviceId, format, &name, &spec, &result)) return result;
-    return probe.Start(name, spec) == AUDIO_OK ? AUDIO_OK : AUDIO_BAD_FORMAT;
+    SDL_AudioSpec wanted;
+    if (!Resolve(deviceId, format, &name, &wanted, &result)) return result;
+    return probe.Start(name, wanted) == AUDIO_OK ? AUDIO_OK : AUDIO_BAD_FORMAT;
   }
 
   std::unique_ptr<AudioOutDevice> Open(int deviceId, const AudioFormat& format, AudioDoneCallback done,
                                        void* context, int* result) override {
     int r = AUDIO_OK;
     const char* name = nullptr;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wanted;
     std::unique_ptr<SdlDevice> device;
     if (!done) {
       r = AUDIO_INVALID_PARAM;
-    } else if (Resolve(deviceId, format, &name, &spec, &r)) {
+    } else if (Resolve(deviceId, format, &name, &wanted, &r)) {
       device = std::make_unique<SdlDevice>(done, context);
-      r = device->Start(name, spec);
+      r = device->Start(name, wanted);
       if (r != AUDIO_OK) device.reset();
     }
     if (result) *result = r;
@@ -204,7 +204,7 @@ class SdlDriver : public AudioOutDriver {
     return initialised_;
   }
 
-  bool Resolve(int deviceId, const AudioFormat& format, const char** name, SDL_AudioSpec* spec, int* result) {
+  bool Resolve(int deviceId, const AudioFormat& format, const char** name, SDL_AudioSpec* wanted, int* result) {
     if (!Init()) {
       *result = AUDIO_NO_DRIVER;
       return false;
@@ -216,7 +216,7 @@ class SdlDriver : public AudioOutDriver {
         return false;
       }
     }
-    if (!FormatToSpec(format, spec)) {
+    if (!FormatToSdl(format, wanted)) {
       *result = AUDIO_BAD_FORMAT;
       return false;
     }
