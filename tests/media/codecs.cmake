@@ -18,3 +18,11 @@ pallux_add_gtest(media_wave_tests
 pallux_add_gtest(media_wave_threaded_tests THREADED TIMEOUT 60
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wave_threaded_test.cpp
   LIBS pallux_media pallux_audio)
+
+pallux_add_gtest(media_codec_tool_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/codec_tool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jpeg_test_util.cpp
+  LIBS pallux_media PkgConfig::PALLUX_TEST_LIBJPEG)
+target_compile_definitions(media_codec_tool_tests PRIVATE PALLUX_TOOL_PATH="$<TARGET_FILE:pallux-tool>")
+add_dependencies(media_codec_tool_tests pallux-tool)
