@@ -26,3 +26,13 @@ pallux_add_gtest(media_codec_tool_tests
   LIBS pallux_media PkgConfig::PALLUX_TEST_LIBJPEG)
 target_compile_definitions(media_codec_tool_tests PRIVATE PALLUX_TOOL_PATH="$<TARGET_FILE:pallux-tool>")
 add_dependencies(media_codec_tool_tests pallux-tool)
+
+# The codec sources are compiled into the fuzzer so that libFuzzer sees their
+# coverage.
+pallux_add_fuzzer(media_codecs_fuzz
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/codecs_fuzz.cpp
+    ${PROJECT_SOURCE_DIR}/media/adpcm.cpp
+    ${PROJECT_SOURCE_DIR}/media/jpeg_encoder.cpp
+    ${PROJECT_SOURCE_DIR}/media/jpeg_tables.cpp
+  LIBS pallux_platform)
