@@ -6,6 +6,10 @@ namespace pallux::sim {
 namespace {
 
 constexpr uint32_t kAcceptPollMs = 200;
+// Side-channel connections each client may hold (command and data) and some
+// room for clients reconnecting; beyond that a connection is closed at once,
+// so a flood of connections cannot pile up threads.
+constexpr int kSideConnectionsPerUser = 4;
 
 }  // namespace
 
@@ -82,16 +86,21 @@ void DvrServer::Accept(Port port, SocketHandle listener) {
     if (port == Port::Main) {
       number = ++connections_;
       admitted = activeMain_.fetch_add(1) < state_->Config().maxUsers;
+    } else if (activeSide_.fetch_add(1) >= kSideConnectionsPerUser * state_->Config().maxUsers) {
+      --activeSide_;
+      state_->Log("side channel: too many connections, one closed");
+      SocketClose(s);
+      continue;
     }
     std::lock_guard lock(workersMutex_);
     if (stop_.load()) {
       SocketClose(s);
-      if (port == Port::Main) --activeMain_;
+      --(port == Port::Main ? activeMain_ : activeSide_);
       return;
     }
     worker->thread = std::thread([this, w, port, s, number, admitted] {
       Serve(port, s, number, admitted);
-      if (port == Port::Main) --activeMain_;
+      --(port == Port::Main ? activeMain_ : activeSide_);
       w->done = true;
     });
     workers_.push_back(std::move(worker));

@@ -75,6 +75,7 @@ class DvrServer {
   std::list<std::unique_ptr<Worker>> workers_;
   std::atomic<int> connections_{0};
   std::atomic<int> activeMain_{0};
+  std::atomic<int> activeSide_{0};  // command and data connections of the side channel
 };
 
 }  // namespace pallux::sim

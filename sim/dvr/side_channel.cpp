@@ -67,7 +67,7 @@ void SideChannel::ServeCommand(SocketHandle s) {
   if (!SendLe32(s, state_.Config().version) || !RecvLe32(s, &kind)) return;
   const int32_t sessionId = state_.NextSessionId();
   if (!SendLe32(s, static_cast<uint32_t>(sessionId))) return;
-  SocketHandle data = TakeDataSocket(sessionId);
+  SocketHandle data = TakeDataSocket(s, sessionId);
   if (data == INVALID_SOCKET_HANDLE) {
     state_.Log("pasv#" + std::to_string(sessionId) + " no data connection, closed");
     return;
@@ -108,12 +108,14 @@ void SideChannel::Wake() {
   changed_.notify_all();
 }
 
-SocketHandle SideChannel::TakeDataSocket(int32_t sessionId) {
+SocketHandle SideChannel::TakeDataSocket(SocketHandle cmd, int32_t sessionId) {
+  constexpr uint32_t kSliceMs = 100;
   std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(SIDE_STEP_TIMEOUT_MS),
-                         [&] { return waiting_.count(sessionId) != 0 || stop_.load(); }) ||
-      waiting_.count(sessionId) == 0) {
-    return INVALID_SOCKET_HANDLE;
+  for (uint32_t waited = 0; waiting_.count(sessionId) == 0; waited += kSliceMs) {
+    // Give up on stop, after the bound, or when the client closed (or spoke
+    // out of turn) on its command connection.
+    if (stop_.load() || waited >= SIDE_STEP_TIMEOUT_MS || SocketWaitReadable(cmd, 0)) return INVALID_SOCKET_HANDLE;
+    changed_.wait_for(lock, std::chrono::milliseconds(kSliceMs));
   }
   const SocketHandle data = waiting_[sessionId];
   waiting_.erase(sessionId);

@@ -42,8 +42,8 @@ class SideChannel {
   void ServeRequests(SocketHandle s, int32_t sessionId);
   bool ServePassword(SocketHandle s, int32_t sessionId);
   // Waits for the data connection of a session; INVALID_SOCKET_HANDLE when
-  // it did not come within SIDE_STEP_TIMEOUT_MS.
-  SocketHandle TakeDataSocket(int32_t sessionId);
+  // it did not come within SIDE_STEP_TIMEOUT_MS or `cmd` became readable.
+  SocketHandle TakeDataSocket(SocketHandle cmd, int32_t sessionId);
 
   DvrState& state_;
   const std::atomic<bool>& stop_;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dvr/client_pasv.h"
+#include "platform/time.h"
 #include "tests/sim/stream_reader.h"
 
 namespace pallux::test {
@@ -78,6 +79,33 @@ TEST(SimDvrRobustness, TwoClientsStreamAtOnce) {
   b.join();
   EXPECT_EQ(first, 10);
   EXPECT_EQ(second, 10);
+}
+
+// Side-channel connections beyond what the users may hold are closed at
+// once, and their places come back when the clients leave.
+TEST(SimDvrRobustness, SideChannelFloodIsBounded) {
+  DvrConfig config;
+  config.maxUsers = 1;  // four side connections
+  SimDvr dvr(config);
+  std::vector<std::unique_ptr<SimClient>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<SimClient>(dvr.Ports().cmd));
+    uint8_t version[4];
+    ASSERT_EQ(RecvAll(held.back()->Socket(), version, 4), 4) << i;
+  }
+  {
+    SimClient extra(dvr.Ports().cmd);
+    uint8_t byte;
+    EXPECT_EQ(RecvAll(extra.Socket(), &byte, 1), -1);
+  }
+  held.clear();
+  bool ready = false;
+  for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+    ClientPasv pasv("127.0.0.1", dvr.Ports().cmd, dvr.Ports().data);
+    ready = pasv.Init() == 1;
+    if (!ready) Sleep(100);
+  }
+  EXPECT_TRUE(ready);
 }
 
 TEST(SimDvrRobustness, StopEndsStreamingIdleAndSideConnections) {

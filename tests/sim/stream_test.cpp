@@ -112,6 +112,37 @@ TEST(SimDvrStream, EveryFrameFormDecodes) {
   }
 }
 
+// The quality command reaches the coder: coarser pictures, smaller frames.
+TEST(SimDvrStream, QualityChangesTheCoding) {
+  auto measure = [](uint32_t quality, double* psnr) {
+    Streaming s(QuietConfig());
+    s.Command(OP_CMD_SET_QUALITY, U32Pair(quality, 2));
+    s.Command(OP_CMD_SET_IMAGE_SIZE, U32(0));
+    EXPECT_TRUE(s.client.Send(OP_CMD_VIDEO_START));
+    FrameDecoder decoder(320, 240);
+    ViewSettings view;
+    view.camera = 0;
+    view.sizeIndex = 0;
+    size_t bytes = 0;
+    *psnr = 0;
+    for (int i = 0; i < 4; ++i) {
+      StreamFrame frame;
+      EXPECT_TRUE(ReadFrame(s.client, &frame));
+      bytes += frame.size;
+      std::vector<uint8_t> source;
+      RenderView(s.dvr.server->State(), view, frame.time, &source);
+      FlipRows(&source, 320, 240);
+      *psnr += Psnr(decoder.Decode(frame.data), Bytes(source.begin(), source.end())) / 4;
+    }
+    return bytes;
+  };
+  double fine = 0, coarse = 0;
+  const size_t fineBytes = measure(75, &fine);
+  const size_t coarseBytes = measure(10, &coarse);
+  EXPECT_GT(fineBytes, coarseBytes);
+  EXPECT_GT(fine, coarse);
+}
+
 TEST(SimDvrPictures, CamerasDifferAndMoveWithTime) {
   DvrState state(QuietConfig());
   ViewSettings one, two;
