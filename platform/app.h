@@ -7,9 +7,9 @@
 // and calls StopWindowSystem.
 //
 // Key script (--keys): steps separated by commas, run in order by the
-// message loop (also inside modal dialogs and message boxes). A step runs
-// when the previous one is done, the posted messages are all handled and at
-// least `keyGapMs` have passed.
+// message loop (also inside modal dialogs and message boxes). The script
+// starts once a window is shown; a step runs when the previous one is done,
+// the posted messages are all handled and at least `keyGapMs` have passed.
 //   F1, Down, Enter, 7 ...  a press: key down then key up
 //   down:KEY / up:KEY       only the key down / key up
 //   wait:MS                 pause MS milliseconds (0..3600000)

@@ -207,6 +207,9 @@ uint32_t StepKeyScript(bool queueIdle) {
   if (!player || player->next >= player->steps.size()) return UINT32_MAX;
   int32_t left = static_cast<int32_t>(player->due - GetTickCount());
   if (left > 0) return static_cast<uint32_t>(left);
+  // Keys pressed before any window shows would be lost: the script starts
+  // with the first shown window.
+  if (!ActiveWindow()) return 10;
   // Keys wait until what the previous step caused has been handled.
   if (!queueIdle) return 1;
   const KeyStep step = player->steps[player->next++];

@@ -198,11 +198,11 @@ TEST_F(WindowLoopTest, QuitFromWorkerEndsNestedDialogWithDestroyAndReturnsExitCo
 }
 
 TEST_F(WindowLoopTest, ExitAfterEndsTheLoopWithZero) {
+  uint32_t before = GetTickCount();
   Start("", 50);
   MainWindow();
-  uint32_t start = GetTickCount();
   EXPECT_EQ(RunMessageLoop(), 0);
-  EXPECT_GE(TicksSince(start), 40u);
+  EXPECT_GE(TicksSince(before), 50u);  // never sooner than asked
 }
 
 }  // namespace

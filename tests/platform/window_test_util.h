@@ -44,12 +44,17 @@ class HeadlessWindowTest : public ::testing::Test {
   }
 
   // Runs `body` once on the UI thread from inside the message loop, then
-  // runs the loop until it ends; returns the loop's exit code.
+  // runs the loop until it ends; returns the loop's exit code. The body comes
+  // as a posted message, so it runs before the first key script step.
   int RunInLoop(std::function<void()> body) {
-    SetTimer(nullptr, 0, 1, [body](HWND, UINT id) {
-      KillTimer(nullptr, id);
-      body();
+    HWND runner = CreateMainWindow(u"PalluxTestRunner", u"", [body](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER + 999) {
+        body();
+        return 0;
+      }
+      return DefWindowProc(h, m, w, l);
     });
+    PostMessage(runner, WM_USER + 999, 0, 0);
     return RunMessageLoop();
   }
 };
