@@ -195,12 +195,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pallux-sim: %s\n", error.c_str());
     return 1;
   }
+  // Before the ports line: a script may signal as soon as it has read it.
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   const auto ports = server->Ports();
   std::printf("dvr listening: main=%u cmd=%u data=%u\n", ports.main, ports.cmd, ports.data);
   std::fflush(stdout);
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   const uint32_t start = pallux::GetTickCount();
   while (!g_stopRequested.load() && (exitAfter == 0 || pallux::TicksSince(start) < exitAfter)) pallux::Sleep(20);
   server->Stop();
