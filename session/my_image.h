@@ -126,7 +126,8 @@ class MyImage {
   // Hands UiCmdBuf to the client thread and waits until it was carried out or
   // the client thread stopped. Returns at once when "ImageMutex" is gone.
   void PostUiCmd();
-  // Output trigger: module from 1, pin from 0.
+  // Output trigger: module from 1, pin as the output menu numbers it (the
+  // recorder is sent module - 1 and pin + 30).
   void OnTriggerIo(int module, int pin);
   // Asks for a snapshot of the next decoded picture.
   void RequestSnapshot() { SnapshotRequest = 1; }

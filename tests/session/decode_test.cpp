@@ -1,7 +1,6 @@
 // Real recorder frames through the session: decoded into the bitmap close to
 // the source picture, and a snapshot that libjpeg reads back.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "sim/frames/recorder_encoder.h"
+#include "tests/session/picture_check.h"
 #include "tests/session/session_fixture.h"
 
 namespace pallux::test {
@@ -33,38 +33,6 @@ Bytes SourcePicture(int t) {
     }
   }
   return p;
-}
-
-double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
-  double sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  if (sum == 0) return 99;
-  return 10 * std::log10(255.0 * 255.0 / (sum / n));
-}
-
-// libjpeg's reading of a file: top-down packed RGB.
-bool ReadJpeg(const std::string& path, int* w, int* h, Bytes* rgb) {
-  std::ifstream in(path, std::ios::binary);
-  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() < 4) return false;
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, file.data(), file.size());
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  *w = static_cast<int>(cinfo.output_width);
-  *h = static_cast<int>(cinfo.output_height);
-  rgb->assign(static_cast<size_t>(*w) * *h * 3, 0);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb->data() + static_cast<size_t>(cinfo.output_scanline) * *w * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
 }
 
 class DecodedStream : public ::testing::Test {
