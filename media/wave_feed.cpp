@@ -8,7 +8,7 @@ void WaveFeed::Feed(const uint8_t* samples, size_t bytes) {
     if (!m_pWaveOut) m_pWaveOut = std::make_unique<WaveOut>();
     if (!wave_.SetFormat(kWaveSampleRate, samples, bytes)) return;
     if (!waveInterface_.IsFormatSupported(wave_.format())) return;  // dropped; video goes on
-    m_pWaveOut->SetFormat(wave_);
+    if (!m_pWaveOut->SetFormat(wave_)) return;
     m_pWaveOut->SetDevice(waveInterface_);
     m_pWaveOut->PutBlock(0, samples, bytes);
     audioState_ = kFilling;
