@@ -41,6 +41,7 @@ struct WindowSystemOptions {
   int64_t exitAfterMs = -1;    // end the program after this long (-1 never)
   uint32_t keyGapMs = 30;      // least pause between two key script steps
   std::string fontFile;        // "" looks in the usual places
+  uint32_t uiCallTimeoutMs = 5000;  // longest wait of a worker thread for the UI thread
   std::string title = "Pallux";  // the desktop window's title (SDL)
 };
 

@@ -110,33 +110,76 @@ std::shared_ptr<Wnd> PickerOf(HWND hwnd) {
 
 }  // namespace
 
-int ListBox_AddString(HWND list, const std::u16string& text) { return Insert(list, kList, -1, text); }
-int ListBox_InsertString(HWND list, int index, const std::u16string& text) { return Insert(list, kList, index, text); }
-int ListBox_DeleteString(HWND list, int index) { return Delete(list, kList, index); }
-bool ListBox_ResetContent(HWND list) { return Reset(list, kList); }
-int ListBox_GetCount(HWND list) { return Count(list, kList); }
-int ListBox_GetCurSel(HWND list) { return GetSel(list, kList); }
-int ListBox_SetCurSel(HWND list, int index) { return SetSel(list, kList, index); }
-std::u16string ListBox_GetText(HWND list, int index) { return RowText(list, kList, index); }
-int ListBox_GetTextLen(HWND list, int index) { return RowTextLen(list, kList, index); }
-bool ListBox_SetItemData(HWND list, int index, intptr_t data) { return SetData(list, kList, index, data); }
-intptr_t ListBox_GetItemData(HWND list, int index) { return GetData(list, kList, index); }
-
-int ComboBox_AddString(HWND combo, const std::u16string& text) { return Insert(combo, kCombo, -1, text); }
-int ComboBox_InsertString(HWND combo, int index, const std::u16string& text) {
-  return Insert(combo, kCombo, index, text);
+int ListBox_AddString(HWND list, const std::u16string& text) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Insert(list, kList, -1, text); });
 }
-int ComboBox_DeleteString(HWND combo, int index) { return Delete(combo, kCombo, index); }
-bool ComboBox_ResetContent(HWND combo) { return Reset(combo, kCombo); }
-int ComboBox_GetCount(HWND combo) { return Count(combo, kCombo); }
-int ComboBox_GetCurSel(HWND combo) { return GetSel(combo, kCombo); }
-int ComboBox_SetCurSel(HWND combo, int index) { return SetSel(combo, kCombo, index); }
-std::u16string ComboBox_GetLBText(HWND combo, int index) { return RowText(combo, kCombo, index); }
-int ComboBox_GetLBTextLen(HWND combo, int index) { return RowTextLen(combo, kCombo, index); }
-bool ComboBox_SetItemData(HWND combo, int index, intptr_t data) { return SetData(combo, kCombo, index, data); }
-intptr_t ComboBox_GetItemData(HWND combo, int index) { return GetData(combo, kCombo, index); }
+int ListBox_InsertString(HWND list, int index, const std::u16string& text) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Insert(list, kList, index, text); });
+}
+int ListBox_DeleteString(HWND list, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Delete(list, kList, index); });
+}
+bool ListBox_ResetContent(HWND list) {
+  return OnUiThreadResult<bool>(false, [&] { return Reset(list, kList); });
+}
+int ListBox_GetCount(HWND list) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Count(list, kList); });
+}
+int ListBox_GetCurSel(HWND list) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return GetSel(list, kList); });
+}
+int ListBox_SetCurSel(HWND list, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return SetSel(list, kList, index); });
+}
+std::u16string ListBox_GetText(HWND list, int index) {
+  return OnUiThreadResult<std::u16string>(std::u16string(), [&] { return RowText(list, kList, index); });
+}
+int ListBox_GetTextLen(HWND list, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return RowTextLen(list, kList, index); });
+}
+bool ListBox_SetItemData(HWND list, int index, intptr_t data) {
+  return OnUiThreadResult<bool>(false, [&] { return SetData(list, kList, index, data); });
+}
+intptr_t ListBox_GetItemData(HWND list, int index) {
+  return OnUiThreadResult<intptr_t>(static_cast<intptr_t>(LB_ERR), [&] { return GetData(list, kList, index); });
+}
+
+int ComboBox_AddString(HWND combo, const std::u16string& text) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Insert(combo, kCombo, -1, text); });
+}
+int ComboBox_InsertString(HWND combo, int index, const std::u16string& text) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Insert(combo, kCombo, index, text); });
+}
+int ComboBox_DeleteString(HWND combo, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Delete(combo, kCombo, index); });
+}
+bool ComboBox_ResetContent(HWND combo) {
+  return OnUiThreadResult<bool>(false, [&] { return Reset(combo, kCombo); });
+}
+int ComboBox_GetCount(HWND combo) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return Count(combo, kCombo); });
+}
+int ComboBox_GetCurSel(HWND combo) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return GetSel(combo, kCombo); });
+}
+int ComboBox_SetCurSel(HWND combo, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return SetSel(combo, kCombo, index); });
+}
+std::u16string ComboBox_GetLBText(HWND combo, int index) {
+  return OnUiThreadResult<std::u16string>(std::u16string(), [&] { return RowText(combo, kCombo, index); });
+}
+int ComboBox_GetLBTextLen(HWND combo, int index) {
+  return OnUiThreadResult<int>(LB_ERR, [&] { return RowTextLen(combo, kCombo, index); });
+}
+bool ComboBox_SetItemData(HWND combo, int index, intptr_t data) {
+  return OnUiThreadResult<bool>(false, [&] { return SetData(combo, kCombo, index, data); });
+}
+intptr_t ComboBox_GetItemData(HWND combo, int index) {
+  return OnUiThreadResult<intptr_t>(static_cast<intptr_t>(LB_ERR), [&] { return GetData(combo, kCombo, index); });
+}
 
 bool Edit_LimitText(HWND edit, size_t maxChars) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return Edit_LimitText(edit, maxChars); });
   auto c = ControlOf(edit, ControlKind::Edit);
   if (!c) return false;
   c->ctl.limit = maxChars;
@@ -146,6 +189,7 @@ bool Edit_LimitText(HWND edit, size_t maxChars) {
 }
 
 bool Edit_SetPasswordStyle(HWND edit, bool password) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return Edit_SetPasswordStyle(edit, password); });
   auto c = ControlOf(edit, ControlKind::Edit);
   if (!c) return false;
   c->ctl.style = password ? (c->ctl.style | ES_PASSWORD) : (c->ctl.style & ~ES_PASSWORD);
@@ -154,6 +198,7 @@ bool Edit_SetPasswordStyle(HWND edit, bool password) {
 }
 
 bool DateTime_GetSystemtime(HWND picker, SYSTEMTIME* value) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return DateTime_GetSystemtime(picker, value); });
   auto c = PickerOf(picker);
   if (!c || !value) return false;
   *value = c->ctl.value;
@@ -161,6 +206,7 @@ bool DateTime_GetSystemtime(HWND picker, SYSTEMTIME* value) {
 }
 
 bool DateTime_SetSystemtime(HWND picker, const SYSTEMTIME& value) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return DateTime_SetSystemtime(picker, value); });
   auto c = PickerOf(picker);
   if (!c) return false;
   SYSTEMTIME v = c->ctl.value;

@@ -2,8 +2,10 @@
 // boxes, combo boxes, edits, date and time pickers. Their text goes through
 // SetWindowText / GetWindowText / SetDlgItemText as for any window.
 //
-// UI thread only. Every operation refuses a stale handle or a control of
-// another kind: LB_ERR / CB_ERR (-1), false, or an empty result.
+// Every operation refuses a stale handle or a control of another kind:
+// LB_ERR / CB_ERR (-1), false, or an empty result. All are marshalled (see
+// window.h): a worker thread filling a list waits for the UI thread, at most
+// uiCallTimeoutMs, and gets the failure result when it does not come.
 //
 // Notifications reach the dialog procedure as WM_COMMAND with
 // MAKEWPARAM(control id, code) and lParam = the control's HWND:

@@ -83,6 +83,7 @@ intptr_t DialogBox(const DialogTemplate& dialogTemplate, HWND owner, DialogProc 
 }
 
 bool EndDialog(HWND dialog, intptr_t result) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return EndDialog(dialog, result); });
   auto wnd = Lookup(dialog);
   if (!wnd || wnd->kind != WndKind::Dialog) return false;
   if (!wnd->dialogEnded) {
@@ -94,6 +95,7 @@ bool EndDialog(HWND dialog, intptr_t result) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
+  if (!OnUiThread()) return OnUiThreadResult<HWND>(nullptr, [&] { return GetDlgItem(dialog, id); });
   auto wnd = Lookup(dialog);
   if (!wnd || wnd->kind == WndKind::Control) return nullptr;
   for (uint32_t child : wnd->children) {

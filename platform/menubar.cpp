@@ -271,6 +271,7 @@ bool CreateMenuBar(HWND hwnd, const MenuBarTemplate& menuBar) {
   bar->rightText = menuBar.rightText;
   if (!menuBar.rightMenu.empty()) bar->popup = BuildNode(menuBar.rightMenu, bar.get());
   wnd->menuBar = std::move(bar);
+  wnd->hasMenuBar = true;
   ResizeToClientArea(*wnd);
   MarkScreenDirty();
   return true;

@@ -112,12 +112,18 @@ intptr_t MessageBox(HWND, const std::u16string& text, const std::u16string& capt
   const std::string utf8 = WideToUtf8(text);
   Trace("[msgbox] %s\n", utf8.c_str());
   System* sys = Sys();
-  if (!sys || !OnUiThread() || sys->headless.load()) {
+  if (!sys || sys->headless.load()) {
     std::printf("[msgbox] %s\n", utf8.c_str());
     std::fflush(stdout);
     return sys && QuitRequested() ? IDCANCEL : IDOK;
   }
   if (QuitRequested()) return IDCANCEL;
+  if (!OnUiThread()) {
+    // A worker's notice is shown by the UI thread; the worker goes on at
+    // once (waiting for a person would hold its connection without bound).
+    PostUiTask([text, caption, flags] { MessageBox(nullptr, text, caption, flags); });
+    return IDOK;
+  }
   MessageBoxState box;
   box.text = text;
   box.caption = caption.empty() ? u"Pallux" : caption;

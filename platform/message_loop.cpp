@@ -46,6 +46,64 @@ bool QuitRequested() {
   return sys->quitRequested;
 }
 
+bool RunOnUiThread(const std::function<void()>& fn) {
+  System* sys = Sys();
+  if (!sys) return false;
+  if (OnUiThread()) {
+    fn();
+    return true;
+  }
+  auto task = std::make_shared<UiTask>();
+  task->fn = fn;  // refers to the caller's stack: it must not run after we return
+  std::unique_lock lock(sys->mutex);
+  sys->tasks.push_back(task);
+  sys->wake.notify_all();
+  bool finished = sys->wake.wait_for(lock, std::chrono::milliseconds(sys->options.uiCallTimeoutMs),
+                                     [&] { return task->state == UiTask::State::Done; });
+  if (finished) return true;
+  if (task->state == UiTask::State::Pending) {
+    task->state = UiTask::State::Abandoned;
+    return false;
+  }
+  // Already running on the UI thread: it uses our stack, so wait it out.
+  sys->wake.wait(lock, [&] { return task->state == UiTask::State::Done; });
+  return true;
+}
+
+void PostUiTask(std::function<void()> fn) {
+  System* sys = Sys();
+  if (!sys) return;
+  auto task = std::make_shared<UiTask>();
+  task->fn = std::move(fn);
+  {
+    std::lock_guard lock(sys->mutex);
+    sys->tasks.push_back(task);
+  }
+  sys->wake.notify_all();
+}
+
+void RunUiTasks() {
+  System* sys = Sys();
+  for (;;) {
+    std::shared_ptr<UiTask> task;
+    {
+      std::lock_guard lock(sys->mutex);
+      if (sys->tasks.empty()) return;
+      task = sys->tasks.front();
+      sys->tasks.pop_front();
+      if (task->state != UiTask::State::Pending) continue;
+      task->state = UiTask::State::Running;
+    }
+    task->fn();
+    {
+      std::lock_guard lock(sys->mutex);
+      task->state = UiTask::State::Done;
+      task->fn = nullptr;
+    }
+    sys->wake.notify_all();
+  }
+}
+
 LRESULT CallProc(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto wnd = LookupId(id);
   if (!wnd) return 0;
@@ -144,6 +202,7 @@ bool PumpOnce(uint32_t maxWaitMs) {
   if (sys->raiseRequested.exchange(false)) sys->backend->Raise();
   if (sys->keepAwakeRequested.exchange(false)) sys->backend->KeepAwake();
 
+  RunUiTasks();
   std::vector<InputEvent> events;
   sys->backend->Poll(&events);
   for (const auto& e : events) HandleInput(e);
@@ -176,7 +235,8 @@ bool PumpOnce(uint32_t maxWaitMs) {
   wait = std::min(wait, sys->backend->PollIntervalMs());
   std::unique_lock lock(sys->mutex);
   sys->wake.wait_for(lock, std::chrono::milliseconds(wait), [&] {
-    return !sys->queue.empty() || sys->quitRequested || sys->screenDirty.load() || sys->raiseRequested.load();
+    return !sys->queue.empty() || !sys->tasks.empty() || sys->quitRequested || sys->screenDirty.load() ||
+           sys->raiseRequested.load();
   });
   return !sys->quitRequested;
 }
@@ -201,11 +261,8 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!OnUiThread()) {
-    Trace("[window] SendMessage(%u) from a worker thread refused\n", msg);
-    return 0;
-  }
-  return CallProc(FromHandle(hwnd), msg, wParam, lParam);
+  uint32_t id = FromHandle(hwnd);
+  return OnUiThreadResult<LRESULT>(0, [&] { return CallProc(id, msg, wParam, lParam); });
 }
 
 void PostQuitMessage(int exitCode) {

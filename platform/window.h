@@ -10,9 +10,13 @@
 // window has one, the soft-key menu bar (menubar.h).
 //
 // Threads: the UI thread is the thread that called StartWindowSystem (app.h).
-// Every operation here is for the UI thread only, except where a comment says
-// "any thread". Worker threads reach windows only through PostMessage (and
-// they may draw into a window through GetDC, draw.h).
+// Operations marked "any thread" may be called anywhere. Those marked
+// "marshalled" may be called by another thread too: the call then runs on
+// the UI thread while the caller waits, at most uiCallTimeoutMs (app.h, 5 s),
+// and fails (false, 0, nullptr) when the UI thread does not take it in time
+// (it then never runs). The rest are for the UI thread only. Worker threads
+// should reach windows through PostMessage; they may draw into a window
+// through GetDC (draw.h).
 //
 // Handles: an HWND names a window or a control by a number that is never
 // reused within a run; a stale handle is refused (false, 0 or nullptr),
@@ -111,8 +115,9 @@ using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // to WM_CREATE (the window is then gone, without WM_DESTROY). The window is
 // hidden until ShowWindow. `className` is what FindWindow matches.
 HWND CreateMainWindow(const std::u16string& className, const std::u16string& title, WindowProc proc);
-// Sends WM_DESTROY to the window (and its open dialogs, newest first), then
-// frees it and its controls, timers and menu bar. False for a stale handle.
+// Sends WM_DESTROY to the window, then frees it and its controls, timers
+// and menu bar; its open dialogs end with IDCANCEL. A dialog handle ends that
+// dialog with IDCANCEL. False for a stale handle. Marshalled.
 bool DestroyWindow(HWND hwnd);
 // Closes a window the default way: WM_CLOSE destroys a main window and ends
 // a dialog with IDCANCEL; WM_PAINT does nothing (the window keeps what was
@@ -122,18 +127,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 // Shows or hides a window or a control. A hidden control is neither drawn
-// nor focusable. False for a stale handle.
+// nor focusable. False for a stale handle. Marshalled.
 bool ShowWindow(HWND hwnd, int command);
 bool IsWindow(HWND hwnd);  // any thread
-bool IsWindowVisible(HWND hwnd);
-bool SetWindowText(HWND hwnd, const std::u16string& text);  // title, or a control's text
-std::u16string GetWindowText(HWND hwnd);                    // "" for a stale handle
+bool IsWindowVisible(HWND hwnd);  // any thread
+// Title, or a control's text (an edit then sends EN_CHANGE). Marshalled.
+bool SetWindowText(HWND hwnd, const std::u16string& text);
+std::u16string GetWindowText(HWND hwnd);  // any thread; "" for a stale handle
 // Client rectangle, origin 0,0: the area between title strip and menu bar
-// (a control: its own size). False for a stale handle.
+// (a control: its own size). False for a stale handle. Any thread.
 bool GetClientRect(HWND hwnd, RECT* rect);
-// A control's rectangle in its dialog's client coordinates.
+// A control's rectangle in its dialog's client coordinates; for a window,
+// its client area on the screen. Any thread.
 bool GetWindowRect(HWND hwnd, RECT* rect);
 // Moves and sizes a control within its dialog's client area (pixels).
+// Marshalled.
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height);
 // Asks for a WM_PAINT: any thread. Repeated requests before the paint is
 // handled make one WM_PAINT.
@@ -150,8 +158,10 @@ bool SetForegroundWindow(HWND hwnd);
 // The active window: the newest open dialog, else the newest main window.
 HWND GetActiveWindow();
 
-// Keyboard focus among the controls of the active window.
-HWND SetFocus(HWND control);  // returns the previous focus
+// Keyboard focus among the controls of a window; marshalled. SetFocus
+// returns the previous focus of that window (nullptr for none or when
+// `control` is not a focusable control); GetFocus that of the active window.
+HWND SetFocus(HWND control);
 HWND GetFocus();
 
 // ---- Messages and the loop -------------------------------------------------
@@ -159,8 +169,8 @@ HWND GetFocus();
 // handle is stale or the window system is not running. Messages to one
 // window arrive in the order posted; a posted WM_PAINT joins a pending one.
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Calls the window's procedure at once and returns its result. UI thread
-// only: from another thread nothing is called and 0 is returned.
+// Calls the window's procedure and returns its result; 0 for a stale handle.
+// Marshalled (from another thread the procedure still runs on the UI thread).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Ends the message loop with exitCode; any thread. Open modal loops end
 // first: each dialog returns IDCANCEL after its WM_DESTROY, message boxes
@@ -233,10 +243,10 @@ using DialogProc = std::function<intptr_t(HWND, UINT, WPARAM, LPARAM)>;
 // Timers, posted messages and the key script keep running meanwhile.
 intptr_t DialogBox(const DialogTemplate& dialogTemplate, HWND owner, DialogProc proc, LPARAM initParam = 0);
 // Marks the dialog to end with `result` when its procedure returns. False
-// for a handle that is not an open dialog.
+// for a handle that is not an open dialog. Marshalled.
 bool EndDialog(HWND dialog, intptr_t result);
 
-HWND GetDlgItem(HWND dialog, int id);  // nullptr when absent
+HWND GetDlgItem(HWND dialog, int id);  // nullptr when absent; marshalled
 int GetDlgCtrlID(HWND control);        // 0 for a stale handle
 bool SetDlgItemText(HWND dialog, int id, const std::u16string& text);
 // Copies at most maxChars - 1 characters (the room of a buffer with its
@@ -252,7 +262,9 @@ constexpr UINT MB_ICONERROR = 0x0010;
 // click) or cancels it (Escape, right soft key; MB_OKCANCEL only). In the
 // headless backend the text is printed on stdout as "[msgbox] TEXT" (UTF-8)
 // and IDOK returns at once. Every box is also traced. Returns IDOK or
-// IDCANCEL (also when the loop is ending).
+// IDCANCEL (also when the loop is ending). Any thread: a box asked for by
+// another thread is shown by the UI thread while the caller goes on at once
+// with IDOK.
 intptr_t MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT flags = MB_OK);
 
 enum class CursorKind { Arrow, Wait };

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,9 +86,10 @@ struct Wnd {
   std::shared_ptr<Surface> surface;   // windows only
   std::vector<uint32_t> children;     // controls, in focus order
   uint32_t focus = 0;
-  RECT rect;                          // control: in its window's client coordinates
+  RECT rect;  // control: in its window's client coordinates; written locked
   ControlState ctl;
   std::unique_ptr<MenuBarState> menuBar;
+  std::atomic<bool> hasMenuBar{false};  // menuBar set; read by any thread
   bool dialogEnded = false;
   intptr_t dialogResult = 0;
   ~Wnd();
@@ -125,8 +127,16 @@ struct MessageBoxState {
   intptr_t result = IDOK;
 };
 
+// Work handed to the UI thread by another thread (RunOnUiThread).
+struct UiTask {
+  enum class State { Pending, Running, Done, Abandoned };
+  std::function<void()> fn;
+  State state = State::Pending;  // locked by System::mutex
+};
+
 struct System {
   // ---- locked ----
+  std::deque<std::shared_ptr<UiTask>> tasks;
   std::mutex mutex;
   std::condition_variable wake;
   std::map<uint32_t, std::shared_ptr<Wnd>> windows;
@@ -176,6 +186,25 @@ inline uint32_t FromHandle(HWND h) { return static_cast<uint32_t>(reinterpret_ca
 // The window (or control) behind a handle; nullptr when stale. Any thread.
 std::shared_ptr<Wnd> Lookup(HWND hwnd);
 std::shared_ptr<Wnd> LookupId(uint32_t id);
+// Runs fn on the UI thread: at once when called there, else by the loop,
+// waiting at most options.uiCallTimeoutMs. False when it did not run (no
+// window system, or the UI thread did not come to it in time; it then never
+// runs). Any thread.
+bool RunOnUiThread(const std::function<void()>& fn);
+// Queues fn for the UI thread without waiting; fn must own what it uses.
+void PostUiTask(std::function<void()> fn);
+// Runs the queued tasks (UI thread).
+void RunUiTasks();
+// Runs `op` on the UI thread and returns its result, `failed` when it could
+// not run there.
+template <class R, class Op>
+R OnUiThreadResult(R failed, Op op) {
+  if (OnUiThread()) return op();
+  R result = failed;
+  if (!RunOnUiThread([&] { result = op(); })) return failed;
+  return result;
+}
+
 // Wakes the message loop (new message, new pixels). Any thread.
 void Wake();
 void MarkScreenDirty();

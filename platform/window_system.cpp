@@ -40,7 +40,7 @@ RECT ClientAreaOnScreen(const Wnd& wnd) {
   r.left = 0;
   r.top = sys->layout.titleHeight;
   r.right = sys->width;
-  r.bottom = sys->height - (wnd.menuBar ? sys->layout.barHeight : 0);
+  r.bottom = sys->height - (wnd.hasMenuBar.load() ? sys->layout.barHeight : 0);
   return r;
 }
 
@@ -120,8 +120,9 @@ HWND CreateMainWindow(const std::u16string& className, const std::u16string& tit
 }
 
 bool DestroyWindow(HWND hwnd) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return DestroyWindow(hwnd); });
   auto wnd = Lookup(hwnd);
-  if (!wnd || !OnUiThread()) return false;
+  if (!wnd) return false;
   if (wnd->kind == WndKind::Dialog) return EndDialog(hwnd, IDCANCEL);
   if (wnd->kind == WndKind::Control) {
     if (auto parent = LookupId(wnd->parent)) {
@@ -163,6 +164,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
 }
 
 bool ShowWindow(HWND hwnd, int command) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return ShowWindow(hwnd, command); });
   auto wnd = Lookup(hwnd);
   if (!wnd) return false;
   bool show = command != SW_HIDE;
@@ -188,6 +190,7 @@ bool IsWindowVisible(HWND hwnd) {
 }
 
 bool SetWindowText(HWND hwnd, const std::u16string& text) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return SetWindowText(hwnd, text); });
   auto wnd = Lookup(hwnd);
   if (!wnd) return false;
   std::u16string value = text;
@@ -200,7 +203,7 @@ bool SetWindowText(HWND hwnd, const std::u16string& text) {
     wnd->text = value;
   }
   MarkScreenDirty();
-  if (wnd->kind == WndKind::Control && wnd->ctl.kind == ControlKind::Edit && OnUiThread()) NotifyParent(*wnd, EN_CHANGE);
+  if (wnd->kind == WndKind::Control && wnd->ctl.kind == ControlKind::Edit) NotifyParent(*wnd, EN_CHANGE);
   return true;
 }
 
@@ -214,6 +217,7 @@ std::u16string GetWindowText(HWND hwnd) {
 bool GetClientRect(HWND hwnd, RECT* rect) {
   auto wnd = Lookup(hwnd);
   if (!wnd || !rect) return false;
+  std::lock_guard lock(Sys()->mutex);
   if (wnd->kind == WndKind::Control) {
     *rect = {0, 0, wnd->rect.right - wnd->rect.left, wnd->rect.bottom - wnd->rect.top};
   } else {
@@ -226,14 +230,19 @@ bool GetClientRect(HWND hwnd, RECT* rect) {
 bool GetWindowRect(HWND hwnd, RECT* rect) {
   auto wnd = Lookup(hwnd);
   if (!wnd || !rect) return false;
+  std::lock_guard lock(Sys()->mutex);
   *rect = wnd->kind == WndKind::Control ? wnd->rect : ClientAreaOnScreen(*wnd);
   return true;
 }
 
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height) {
+  if (!OnUiThread()) return OnUiThreadResult<bool>(false, [&] { return MoveWindow(hwnd, x, y, width, height); });
   auto wnd = Lookup(hwnd);
   if (!wnd || wnd->kind != WndKind::Control || width < 0 || height < 0) return false;
-  wnd->rect = {x, y, x + width, y + height};
+  {
+    std::lock_guard lock(Sys()->mutex);
+    wnd->rect = {x, y, x + width, y + height};
+  }
   MarkScreenDirty();
   return true;
 }
@@ -265,6 +274,7 @@ HWND GetActiveWindow() {
 }
 
 HWND SetFocus(HWND control) {
+  if (!OnUiThread()) return OnUiThreadResult<HWND>(nullptr, [&] { return SetFocus(control); });
   auto c = Lookup(control);
   if (!c || c->kind != WndKind::Control || !IsFocusable(*c)) return nullptr;
   auto parent = LookupId(c->parent);
@@ -276,6 +286,7 @@ HWND SetFocus(HWND control) {
 }
 
 HWND GetFocus() {
+  if (!OnUiThread()) return OnUiThreadResult<HWND>(nullptr, [&] { return GetFocus(); });
   auto wnd = ActiveWindow();
   return wnd && wnd->focus ? ToHandle(wnd->focus) : nullptr;
 }

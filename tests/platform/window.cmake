@@ -8,7 +8,7 @@ pallux_add_gtest(platform_draw_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/draw_test.cpp
   LIBS pallux_window)
-pallux_add_gtest(platform_dialog_tests
+pallux_add_gtest(platform_dialog_tests THREADED
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/window_dialog_test.cpp
   LIBS pallux_window)

@@ -1,6 +1,7 @@
 // Modal dialogs from tables driven by key scripts: edits, focus order,
 // list and combo boxes, date and time pickers, routing of keys, message boxes.
 #include <map>
+#include <thread>
 
 #include "platform/controls.h"
 #include "platform/window_internal.h"
@@ -218,6 +219,37 @@ TEST_F(WindowDialogTest, SteppingTheMonthPastAShortMonthClampsTheDay) {
   EXPECT_TRUE(refused);
   EXPECT_EQ(date.wMonth, 2);
   EXPECT_EQ(date.wDay, 28);
+}
+
+TEST_F(WindowDialogTest, WorkerThreadFillsAListThroughTheUiThread) {
+  Start();
+  std::thread worker;
+  int count = -1;
+  std::u16string last;
+  DialogTemplate t;
+  t.items = {Item(1010, ControlKind::ListBox, u"", {0, 0, 240, 280})};
+  RunDialog(t, [&](HWND dlg, UINT msg, WPARAM, LPARAM) -> intptr_t {
+    if (msg == WM_INITDIALOG) {
+      HWND list = GetDlgItem(dlg, 1010);
+      // As a playback session's data thread lists its items.
+      worker = std::thread([dlg, list] {
+        ListBox_ResetContent(list);
+        for (int i = 0; i < 10; ++i) ListBox_AddString(list, u"01:30:0" + std::u16string(1, u'0' + i) + u" 2009/10/25");
+        ListBox_SetCurSel(list, 0);
+        PostMessage(dlg, WM_USER + 1, 0, 0);
+      });
+    }
+    if (msg == WM_USER + 1) {
+      HWND list = GetDlgItem(dlg, 1010);
+      count = ListBox_GetCount(list);
+      last = ListBox_GetText(list, 9);
+      EndDialog(dlg, IDOK);
+    }
+    return 0;
+  });
+  worker.join();
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(last, u"01:30:09 2009/10/25");
 }
 
 TEST_F(WindowDialogTest, HeadlessMessageBoxPrintsItsTextAndAnswersOk) {

@@ -48,24 +48,56 @@ TEST_F(WindowLoopTest, MessagesPostedFromManyThreadsArriveOnceEachInPostingOrder
   }
 }
 
-TEST_F(WindowLoopTest, PostToDestroyedWindowIsRefusedAndSendFromWorkerCallsNothing) {
+TEST_F(WindowLoopTest, PostToDestroyedWindowIsRefusedAndNoHandleComesBack) {
   Start();
+  HWND hwnd = MainWindow();
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(SendMessage(hwnd, WM_USER, 0, 0), 0);
+  HWND next = MainWindow();
+  EXPECT_NE(next, hwnd);
+}
+
+TEST_F(WindowLoopTest, SendFromWorkerRunsTheProcedureOnTheUiThread) {
+  Start();
+  std::thread::id procThread;
+  HWND hwnd = MainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg != WM_USER) return 0;
+    procThread = std::this_thread::get_id();
+    return 42;
+  });
+  LRESULT fromWorker = 0;
+  std::thread worker;
+  RunInLoop([&] {
+    worker = std::thread([&] {
+      fromWorker = SendMessage(hwnd, WM_USER, 0, 0);
+      PostQuitMessage(0);
+    });
+  });
+  worker.join();
+  EXPECT_EQ(fromWorker, 42);
+  EXPECT_EQ(procThread, std::this_thread::get_id());
+}
+
+TEST_F(WindowLoopTest, SendFromWorkerGivesUpWhenTheUiThreadNeverComesAndNeverRunsLater) {
+  WindowSystemOptions options;
+  options.headless = true;
+  options.exitAfterMs = 5000;
+  options.uiCallTimeoutMs = 50;
+  StartWith(options);
   int calls = 0;
   HWND hwnd = MainWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == WM_USER) ++calls;
     return msg == WM_USER ? 42 : 0;
   });
-  EXPECT_EQ(SendMessage(hwnd, WM_USER, 0, 0), 42);
   LRESULT fromWorker = -1;
+  // The UI thread is busy joining the worker, as a UI thread blocked on a
+  // lock the worker holds would be.
   std::thread([&] { fromWorker = SendMessage(hwnd, WM_USER, 0, 0); }).join();
   EXPECT_EQ(fromWorker, 0);
-  EXPECT_EQ(calls, 1);
-  ASSERT_TRUE(DestroyWindow(hwnd));
-  EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));
-  EXPECT_FALSE(IsWindow(hwnd));
-  // A later window never gets the old handle back.
-  HWND next = MainWindow();
-  EXPECT_NE(next, hwnd);
+  RunInLoop([] { PostQuitMessage(0); });
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(WindowLoopTest, RepeatedPaintRequestsBeforeThePaintMakeOnePaint) {
