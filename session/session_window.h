@@ -46,6 +46,9 @@ class AudioSink {
   virtual void PutBlock(const int16_t* samples, size_t count) = 0;
   // The stream stopped: queued sound may finish, nothing more is queued.
   virtual void Stop() = 0;
+  // After the stream's exit step: the device is closed; the next stream
+  // starts again from nothing.
+  virtual void End() {}
 };
 
 }  // namespace pallux

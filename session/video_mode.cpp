@@ -124,7 +124,9 @@ int MyImage::StreamExit(CmdChannel* ch, int error) {
   if (window_) window_->StopFrameTimer();
   audioStarted = 0;
   if (audio_) audio_->Stop();
-  if (!ClientUiCmd(ch)) {
+  const int commandDone = ClientUiCmd(ch);
+  if (audio_) audio_->End();
+  if (!commandDone) {
     Trace("ID_SEND_CMD_ERR\n");
     return ID_SEND_CMD_ERR;
   }

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "sim/dvr/dvr_server.h"
 #include "sim/dvr/test_picture.h"
+#include "session/wave_sink.h"
 #include "tests/session/picture_check.h"
 #include "tests/session/session_fixture.h"
 #include "tests/support/case_name.h"
@@ -22,7 +23,7 @@ namespace {
 
 struct SimSession {
   explicit SimSession(sim::DvrConfig config, const std::u16string& userName = u"admin",
-                      const std::u16string& userPassword = u"1234") {
+                      const std::u16string& userPassword = u"1234", AudioSink* sink = nullptr) {
     config.log = [this](const std::string& line) {
       std::lock_guard lock(linesMutex);
       lines.push_back(line);
@@ -30,7 +31,7 @@ struct SimSession {
     std::string error;
     server = sim::DvrServer::Create(config, 0, 0, 0, &error);
     EXPECT_NE(server, nullptr) << error;
-    session = std::make_unique<MyImage>(nullptr, &window, &audio);
+    session = std::make_unique<MyImage>(nullptr, &window, sink ? sink : &audio);
     session->SetLoginInfo(u"127.0.0.1", Utf8ToWide(std::to_string(server ? server->Ports().main : 1)), userName,
                           userPassword, u"Shop", false);
   }
@@ -169,6 +170,26 @@ TEST(SimSession, CameraWithSoundFeedsDecodedBlocksAndShowsVideo) {
   for (int16_t v : sim.audio.Blocks()[1]) loud += (v > 1000 || v < -1000);
   EXPECT_GT(loud, 100);
   EXPECT_TRUE(WaitUntil([&] { return sim.session->Ring().readCount.load() >= 3; }, 5000));
+}
+
+TEST(SimSession, SoundIsPlayedOnceThirteenBlocksAreBuffered) {
+  auto driver = NullAudioOutDriver::Create();
+  WaveSink sink(driver.get());
+  {
+    SimSession sim(Config(), u"admin", u"1234", &sink);
+    ASSERT_TRUE(sim.ConnectDvr());
+    sim.session->SelectCamera(1);  // camera 2 has sound
+    // 13 blocks of a quarter second arrive in real time.
+    ASSERT_TRUE(WaitUntil([&] { return driver->Opens() == 1 && driver->BuffersDone() >= 1; }, 8000));
+    const std::string played = driver->Played();
+    ASSERT_GE(played.size(), 4000u);
+    int loud = 0;
+    for (size_t i = 0; i + 1 < 4000; i += 2) {
+      const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(played[i]) | (played[i + 1] << 8));
+      loud += (v > 1000 || v < -1000);
+    }
+    EXPECT_GT(loud, 100);  // the tone, not silence
+  }
 }
 
 struct VersionCase {
