@@ -26,6 +26,27 @@ uint8_t ClampIndex(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 88)); }
 // first code in the high nibble when highFirst.
 size_t CodeByte(size_t k, bool highFirst) { return (k + (highFirst ? 1 : 0)) / 2; }
 
+// Reads codes in block order: the low nibble of a byte, then its high nibble
+// and on to the next byte (starting with the high one when highFirst).
+class NibbleReader {
+ public:
+  NibbleReader(const uint8_t* p, bool highFirst) : p_(p), high_(highFirst) {}
+  uint8_t Next() {
+    uint8_t code;
+    if (high_) {
+      code = static_cast<uint8_t>(*p_++ >> 4);
+    } else {
+      code = static_cast<uint8_t>(*p_ & 0x0F);
+    }
+    high_ = !high_;
+    return code;
+  }
+
+ private:
+  const uint8_t* p_;
+  bool high_;
+};
+
 }  // namespace
 
 void reset(AdpcmState* state, int16_t sample) {
@@ -127,19 +148,8 @@ size_t decodeBlock16(AdpcmState* state, int16_t* out16, size_t outCount, const u
   const auto header = static_cast<int16_t>(static_cast<uint16_t>(block[0] | (block[1] << 8)));
   out16[0] = header;
   reset(state, header);
-  const uint8_t* p = block + 2;
-  bool high = highFirst;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t code;
-    if (high) {
-      code = static_cast<uint8_t>(*p >> 4);
-      ++p;
-    } else {
-      code = static_cast<uint8_t>(*p & 0x0F);
-    }
-    high = !high;
-    out16[i] = decodeSample(state, code);
-  }
+  NibbleReader codes(block + 2, highFirst);
+  for (size_t i = 0; i < count; ++i) out16[i] = decodeSample(state, codes.Next());
   return 2 * count;
 }
 
@@ -151,19 +161,8 @@ size_t decodeBlock8(AdpcmState* state, int8_t* out8, size_t outSize, const uint8
   const bool highFirst = (bitOffset & 4) != 0;
   if (start + CodeByte(count - 1, highFirst) + 1 > inSize) return 0;
 
-  const uint8_t* p = in + start;
-  bool high = highFirst;
-  for (size_t i = 0; i < count; ++i) {
-    uint8_t code;
-    if (high) {
-      code = static_cast<uint8_t>(*p >> 4);
-      ++p;
-    } else {
-      code = static_cast<uint8_t>(*p & 0x0F);
-    }
-    high = !high;
-    out8[i] = static_cast<int8_t>(decodeSample(state, code) >> 8);
-  }
+  NibbleReader codes(in + start, highFirst);
+  for (size_t i = 0; i < count; ++i) out8[i] = static_cast<int8_t>(decodeSample(state, codes.Next()) >> 8);
   return count;
 }
 

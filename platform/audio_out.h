@@ -61,6 +61,18 @@ struct AudioBuffer {
 
 using AudioDoneCallback = void (*)(void* context, AudioBuffer* buffer);
 
+// Helpers of the backends, called under the device's own lock.
+// Whether the format is PCM that the backends play (1 or 2 channels, 8 or 16
+// bits, 1000 to 192000 samples a second, consistent block and byte rates).
+bool IsPlayablePcm(const AudioFormat& format);
+// The flag changes of Prepare, Unprepare and Write, with their results;
+// MarkQueued is AUDIO_OK when the buffer may join the queue (it is then
+// marked queued). MarkDone takes a buffer off the queue as finished.
+int MarkPrepared(AudioBuffer* buffer);
+int MarkUnprepared(AudioBuffer* buffer);
+int MarkQueued(AudioBuffer* buffer);
+void MarkDone(AudioBuffer* buffer);
+
 class AudioOutDevice {
  public:
   virtual ~AudioOutDevice() = default;  // backends close on destruction

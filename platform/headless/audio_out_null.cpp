@@ -16,12 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool FormatIsPlayable(const AudioFormat& f) {
-  return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
-         f.samplesPerSec >= 1000 && f.samplesPerSec <= 192000 && f.blockAlign == f.channels * f.bitsPerSample / 8 &&
-         f.avgBytesPerSec == f.samplesPerSec * f.blockAlign;
-}
-
 class NullDriver;
 
 class NullDevice : public AudioOutDevice {
@@ -33,19 +27,13 @@ class NullDevice : public AudioOutDevice {
   void StartClock() { clock_ = std::thread([this] { RunClock(); }); }
 
   int Prepare(AudioBuffer* buffer) override {
-    if (!buffer) return AUDIO_INVALID_PARAM;
     std::lock_guard lock(mutex_);
-    if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
-    buffer->flags |= AUDIO_BUFFER_PREPARED;
-    return AUDIO_OK;
+    return MarkPrepared(buffer);
   }
 
   int Unprepare(AudioBuffer* buffer) override {
-    if (!buffer) return AUDIO_INVALID_PARAM;
     std::lock_guard lock(mutex_);
-    if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
-    buffer->flags &= ~AUDIO_BUFFER_PREPARED;
-    return AUDIO_OK;
+    return MarkUnprepared(buffer);
   }
 
   int Write(AudioBuffer* buffer) override;
@@ -55,7 +43,7 @@ class NullDevice : public AudioOutDevice {
     {
       std::lock_guard lock(mutex_);
       returned.swap(queue_);
-      for (AudioBuffer* b : returned) b->flags = (b->flags & ~AUDIO_BUFFER_INQUEUE) | AUDIO_BUFFER_DONE;
+      for (AudioBuffer* b : returned) MarkDone(b);
       changed_.notify_all();
     }
     for (AudioBuffer* b : returned) done_(context_, b);
@@ -99,7 +87,7 @@ class NullDriver : public NullAudioOutDriver {
 
   int QueryFormat(int deviceId, const AudioFormat& format) override {
     if (deviceId != kAudioDefaultDevice && deviceId != 0) return AUDIO_BAD_DEVICE;
-    if (options_.rejectFormat || !FormatIsPlayable(format)) return AUDIO_BAD_FORMAT;
+    if (options_.rejectFormat || !IsPlayablePcm(format)) return AUDIO_BAD_FORMAT;
     return AUDIO_OK;
   }
 
@@ -184,13 +172,11 @@ class NullDriver : public NullAudioOutDriver {
 };
 
 int NullDevice::Write(AudioBuffer* buffer) {
-  if (!buffer || (!buffer->data && buffer->length)) return AUDIO_INVALID_PARAM;
   std::lock_guard lock(mutex_);
   if (closed_) return AUDIO_ERROR;
-  if (!(buffer->flags & AUDIO_BUFFER_PREPARED)) return AUDIO_UNPREPARED;
-  if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
   if (writes_++ == driver_->options().failWriteAt) return AUDIO_ERROR;
-  buffer->flags = (buffer->flags & ~AUDIO_BUFFER_DONE) | AUDIO_BUFFER_INQUEUE;
+  const int result = MarkQueued(buffer);
+  if (result != AUDIO_OK) return result;
   queue_.push_back(buffer);
   driver_->Queued(1);
   changed_.notify_all();
@@ -200,7 +186,7 @@ int NullDevice::Write(AudioBuffer* buffer) {
 AudioBuffer* NullDevice::PopPlayedLocked() {
   AudioBuffer* buffer = queue_.front();
   queue_.pop_front();
-  buffer->flags = (buffer->flags & ~AUDIO_BUFFER_INQUEUE) | AUDIO_BUFFER_DONE;
+  MarkDone(buffer);
   driver_->Played(*buffer);
   driver_->Queued(-1);
   return buffer;

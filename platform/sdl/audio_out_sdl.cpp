@@ -15,11 +15,7 @@ namespace pallux {
 namespace {
 
 bool FormatToSdl(const AudioFormat& f, SDL_AudioSpec* wanted) {
-  if (f.formatTag != 1 || (f.channels != 1 && f.channels != 2) || (f.bitsPerSample != 8 && f.bitsPerSample != 16) ||
-      f.samplesPerSec < 1000 || f.samplesPerSec > 192000 || f.blockAlign != f.channels * f.bitsPerSample / 8 ||
-      f.avgBytesPerSec != f.samplesPerSec * f.blockAlign) {
-    return false;
-  }
+  if (!IsPlayablePcm(f)) return false;
   SDL_zerop(wanted);
   wanted->freq = static_cast<int>(f.samplesPerSec);
   wanted->format = f.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
@@ -47,30 +43,21 @@ class SdlDevice : public AudioOutDevice {
   }
 
   int Prepare(AudioBuffer* buffer) override {
-    if (!buffer) return AUDIO_INVALID_PARAM;
     std::lock_guard lock(mutex_);
-    if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
-    buffer->flags |= AUDIO_BUFFER_PREPARED;
-    return AUDIO_OK;
+    return MarkPrepared(buffer);
   }
 
   int Unprepare(AudioBuffer* buffer) override {
-    if (!buffer) return AUDIO_INVALID_PARAM;
     std::lock_guard lock(mutex_);
-    if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
-    buffer->flags &= ~AUDIO_BUFFER_PREPARED;
-    return AUDIO_OK;
+    return MarkUnprepared(buffer);
   }
 
   int Write(AudioBuffer* buffer) override {
-    if (!buffer || (!buffer->data && buffer->length)) return AUDIO_INVALID_PARAM;
     std::lock_guard lock(mutex_);
     if (closed_) return AUDIO_ERROR;
-    if (!(buffer->flags & AUDIO_BUFFER_PREPARED)) return AUDIO_UNPREPARED;
-    if (buffer->flags & AUDIO_BUFFER_INQUEUE) return AUDIO_STILL_PLAYING;
-    buffer->flags = (buffer->flags & ~AUDIO_BUFFER_DONE) | AUDIO_BUFFER_INQUEUE;
-    queue_.push_back(buffer);
-    return AUDIO_OK;
+    const int result = MarkQueued(buffer);
+    if (result == AUDIO_OK) queue_.push_back(buffer);
+    return result;
   }
 
   int Reset() override {
@@ -79,7 +66,7 @@ class SdlDevice : public AudioOutDevice {
       std::lock_guard lock(mutex_);
       returned.swap(queue_);
       offset_ = 0;
-      for (AudioBuffer* b : returned) b->flags = (b->flags & ~AUDIO_BUFFER_INQUEUE) | AUDIO_BUFFER_DONE;
+      for (AudioBuffer* b : returned) MarkDone(b);
     }
     for (AudioBuffer* b : returned) done_(context_, b);
     return AUDIO_OK;
@@ -128,7 +115,7 @@ class SdlDevice : public AudioOutDevice {
           if (offset_ >= front->length) {
             queue_.pop_front();
             offset_ = 0;
-            front->flags = (front->flags & ~AUDIO_BUFFER_INQUEUE) | AUDIO_BUFFER_DONE;
+            MarkDone(front);
             finished[count++] = front;
           }
         }
