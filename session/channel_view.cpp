@@ -184,10 +184,18 @@ void ChannelView::DrawPicture(Dc& dc, const RECT& client, int listTop) {
   }
   in.snapshotPath = session_->SnapshotPath();
 
+  // A new snapshot's path stays over the pictures for a while: drawn on one
+  // picture only, the next one would cover it before anyone could read it.
+  if (session_->SnapshotDone.load() != 0) {
+    snapshotShown_ = true;
+    snapshotShownSince_ = GetTickCount();
+  }
+  if (snapshotShown_ && TicksSince(snapshotShownSince_) > SNAPSHOT_PATH_SHOWN_MS) snapshotShown_ = false;
+
   PictureState state;
   state.infoView = session_->infoView.load();
   state.gridIndex = session_->grid.gridIndex;
-  state.snapshotDone = session_->SnapshotDone.load();
+  state.snapshotDone = snapshotShown_ ? 1 : 0;
   pallux::DrawPicture(dc, bitmap, in, &state);
   session_->infoView = state.infoView;
   session_->grid.gridIndex = state.gridIndex;

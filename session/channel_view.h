@@ -27,6 +27,8 @@ constexpr uint32_t WAIT_LOGIN_MS = 20000;
 constexpr uint32_t FIRST_VIEW_SETTLE_MS = 1000;
 // The window command the list posts after adding the 17 to 32 view ("Prev Cam").
 constexpr uint32_t PREV_CAM_COMMAND = 40358;
+// How long a saved snapshot's path stays on the picture.
+constexpr uint32_t SNAPSHOT_PATH_SHOWN_MS = 2000;
 
 // The process-wide toggle of the cursor keys (only every second call moves).
 extern uint32_t g_keyToggle;
@@ -84,6 +86,8 @@ class ChannelView {
   int32_t savedListIndex_ = -1;
   std::u16string caption_;
   std::unique_ptr<Dib> picture_;  // the session's bitmap, copied for drawing
+  uint32_t snapshotShownSince_ = 0;
+  bool snapshotShown_ = false;
 };
 
 }  // namespace pallux

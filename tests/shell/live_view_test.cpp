@@ -378,6 +378,43 @@ TEST_F(LiveViewTest, CameraListDialogTakesTheShorterWay) {
   EXPECT_TRUE(SimServed("camera 9"));
 }
 
+// The saved picture's path stays readable over the next pictures.
+TEST_F(LiveViewTest, SnapshotPathStaysOverThePictures) {
+  sim::DvrConfig config;
+  config.cameraCount = 1;
+  config.audioCameras = {};
+  config.multiDisplay = 0;
+  StartSim(config);
+  int before = -1, after = -1;
+  uint32_t saved = 0;
+  auto pathBand = [](LiveView& v) {
+    RECT client;
+    GetClientRect(v.Window(), &client);
+    return RECT{0, client.bottom / 2 - 12, client.right, client.bottom / 2 + 12};
+  };
+  Run({[&](LiveView& v) { return PictureArrived(v); },
+       [&](LiveView& v) {
+         InvalidateRect(v.Window());
+         UpdateWindow(v.Window());
+         before = CountColour(v, pathBand(v), RGB(0, 0, 0));
+         Command(v, IDM_SNAPSHOT);
+         return true;
+       },
+       [&](LiveView& v) {
+         if (v.Session()->SnapshotPath().empty() || v.Session()->SnapshotDone.load() != 0) return false;
+         if (saved == 0) saved = GetTickCount();
+         // Several pictures later, well within the two seconds.
+         if (TicksSince(saved) < 500) return false;
+         InvalidateRect(v.Window());
+         UpdateWindow(v.Window());
+         after = CountColour(v, pathBand(v), RGB(0, 0, 0));
+         return true;
+       }});
+  EXPECT_EQ(stepsDone_, 3u);
+  EXPECT_LT(before, 10);
+  EXPECT_GT(after, 50);
+}
+
 TEST_F(LiveViewTest, DisconnectIsShownOnce) {
   sim::DvrConfig config;
   StartSim(config);
