@@ -230,15 +230,15 @@ namespace {
 template <typename Offset>
 inline void GatherRow(const uint8_t* row, Offset xOffset, const int32_t (*t)[256], int32_t* luma, int32_t* cb,
                       int32_t* cr, bool withChroma) {
-  for (int c = 0; c < 16; ++c) {
-    const uint8_t* p = row + xOffset(c);
-    luma[(c >> 3) * 64 + (c & 7) * 8] = ((t[0][p[2]] + t[1][p[1]] + t[2][p[0]]) >> 16) - 128;
-  }
-  if (!withChroma) return;
   for (int c = 0; c < 16; c += 2) {
     const uint8_t* p = row + xOffset(c);
-    cb[(c >> 1) * 8] = ((t[3][p[2]] + t[4][p[1]] + t[5][p[0]]) >> 16) - 128;
-    cr[(c >> 1) * 8] = ((t[6][p[2]] + t[7][p[1]] + t[8][p[0]]) >> 16) - 128;
+    const uint8_t* q = row + xOffset(c + 1);
+    const int b = p[0], g = p[1], r = p[2];
+    luma[(c >> 3) * 64 + (c & 7) * 8] = ((t[0][r] + t[1][g] + t[2][b]) >> 16) - 128;
+    luma[(c >> 3) * 64 + (c & 7) * 8 + 8] = ((t[0][q[2]] + t[1][q[1]] + t[2][q[0]]) >> 16) - 128;
+    if (!withChroma) continue;
+    cb[(c >> 1) * 8] = ((t[3][r] + t[4][g] + t[5][b]) >> 16) - 128;
+    cr[(c >> 1) * 8] = ((t[6][r] + t[7][g] + t[8][b]) >> 16) - 128;
   }
 }
 
