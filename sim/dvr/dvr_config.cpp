@@ -108,6 +108,10 @@ bool ValidateConfig(const DvrConfig& config, std::string* error) {
     *error = "at least one camera must be present";
     return false;
   }
+  if (config.multiDisplay < -1 || config.multiDisplay > 15) {
+    *error = "multi-display mask must be 0 to 15";
+    return false;
+  }
   if (config.moduleCount < 0 || config.moduleCount > 8) {
     *error = "module count must be 0 to 8";
     return false;

@@ -46,6 +46,7 @@ TEST(SimConfig, ValidationNamesTheProblem) {
       {"not among", [](DvrConfig* c) { c->ptzCameras = {5}; }},
       {"at least one camera", [](DvrConfig* c) { c->absentCameras = {1, 2, 3, 4}; }},
       {"module count", [](DvrConfig* c) { c->moduleCount = 9; }},
+      {"multi-display mask", [](DvrConfig* c) { c->multiDisplay = 16; }},
       {"pins", [](DvrConfig* c) { c->outputsPerModule = 17; }},
       {"fps", [](DvrConfig* c) { c->fps = 0; }},
       {"32 characters", [](DvrConfig* c) { c->users = {{std::string(33, 'a'), ""}}; }},
