@@ -164,10 +164,11 @@ TEST(SimSession, CameraWithSoundFeedsDecodedBlocksAndShowsVideo) {
   sim.session->SelectCamera(1);  // camera 2 has sound
   EXPECT_EQ(sim.session->cameraAudio.load(), 1u);
   ASSERT_TRUE(WaitUntil([&] { return sim.audio.Blocks().size() >= 2; }, 5000));
-  EXPECT_EQ(sim.audio.Blocks()[0].size(), 2000u);
+  const auto blocks = sim.audio.Blocks();
+  EXPECT_EQ(blocks[0].size(), 2000u);
   // A tone, not silence.
   int loud = 0;
-  for (int16_t v : sim.audio.Blocks()[1]) loud += (v > 1000 || v < -1000);
+  for (int16_t v : blocks[1]) loud += (v > 1000 || v < -1000);
   EXPECT_GT(loud, 100);
   EXPECT_TRUE(WaitUntil([&] { return sim.session->Ring().readCount.load() >= 3; }, 5000));
 }
