@@ -1,0 +1,2 @@
+add_executable(draw_bench ${CMAKE_CURRENT_LIST_DIR}/draw_bench.cpp)
+target_link_libraries(draw_bench PRIVATE pallux_window benchmark::benchmark benchmark::benchmark_main)
