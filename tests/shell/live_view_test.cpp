@@ -207,9 +207,20 @@ TEST_F(LiveViewTest, NextAndPreviousWrapAround) {
          selections.push_back(v.Channel()->Selection());
          EXPECT_EQ(v.Session()->CurrentCamera.load(), 0);
          EXPECT_EQ(v.Channel()->caption(), v.Channel()->EntryText(0));
+         // Camera 1 has a dome and the recorder one module with two outputs.
+         const HMENU menu = Control(v);
+         EXPECT_FALSE(IsMenuItemGrayed(menu, IDM_SPEED_STEP1, MF_BYCOMMAND));
+         EXPECT_FALSE(IsMenuItemGrayed(menu, IDM_PTZ_UP, MF_BYCOMMAND));
+         EXPECT_FALSE(IsMenuItemGrayed(menu, IDM_RECORD_START, MF_BYCOMMAND));
+         EXPECT_FALSE(IsMenuItemGrayed(menu, kOutputStart[0] + 1, MF_BYCOMMAND));
+         EXPECT_TRUE(IsMenuItemGrayed(menu, kOutputStart[0] + 2, MF_BYCOMMAND));
+         EXPECT_TRUE(IsMenuItemGrayed(menu, kOutputStart[1], MF_BYCOMMAND));
          Command(v, IDM_PREV_CAM);
          selections.push_back(v.Channel()->Selection());
          EXPECT_EQ(v.Session()->CurrentCamera.load(), 32);  // the 4 view's code
+         EXPECT_TRUE(IsMenuItemGrayed(menu, IDM_SPEED_STEP1, MF_BYCOMMAND));
+         EXPECT_TRUE(IsMenuItemGrayed(menu, IDM_RECORD_START, MF_BYCOMMAND));
+         EXPECT_FALSE(IsMenuItemGrayed(menu, IDM_RECORD_START_ALL, MF_BYCOMMAND));
          Key(v, '9');  // digit 9: next
          selections.push_back(v.Channel()->Selection());
          Key(v, '7');  // digit 7: previous
@@ -418,8 +429,21 @@ TEST_F(LiveViewTest, SnapshotPathStaysOverThePictures) {
 TEST_F(LiveViewTest, DisconnectIsShownOnce) {
   sim::DvrConfig config;
   StartSim(config);
+  int lostInk = 0, heldZoomIn = -1, heldAfter = -1;
   const std::string out = Run({[&](LiveView& v) {
     if (!PictureArrived(v)) return false;
+    // "Video Lost" replaces the picture at once.
+    SendMessage(v.Window(), WM_LIVE_VIDEO_LOST, 0, 0);
+    RECT client;
+    GetClientRect(v.Window(), &client);
+    lostInk = CountColour(v, {0, client.bottom / 2 - 12, client.right, client.bottom / 2 + 12}, RGB(0, 0, 0));
+    EXPECT_EQ(CountColour(v, {0, 0, client.right, client.bottom / 2 - 14}, GetSysColor(COLOR_WINDOW)),
+              client.right * (client.bottom / 2 - 14));
+    // Digit 3 held asks the dome to zoom in until it is released.
+    SendMessage(v.Window(), WM_KEYDOWN, '3', 0);
+    heldZoomIn = static_cast<int>(v.Session()->heldKeyMask.load());
+    SendMessage(v.Window(), WM_KEYUP, '3', 0);
+    heldAfter = static_cast<int>(v.Session()->heldKeyMask.load());
     PostMessage(v.Window(), WM_LIVE_CLOSE, 0, 0);
     PostMessage(v.Window(), WM_LIVE_CLOSE, 0, 0);
     return true;
@@ -428,6 +452,9 @@ TEST_F(LiveViewTest, DisconnectIsShownOnce) {
   for (size_t at = out.find("[msgbox] Disconnect"); at != std::string::npos; at = out.find("[msgbox] Disconnect", at + 1))
     ++count;
   EXPECT_EQ(count, 1u) << out;
+  EXPECT_GT(lostInk, 50);
+  EXPECT_EQ(heldZoomIn, 2);
+  EXPECT_EQ(heldAfter, 0);
 }
 
 struct OpenFailure {
