@@ -147,7 +147,8 @@ bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
   std::memcpy(header + 4, &now, sizeof now);
   PutLe32(header + 20, recording ? 1 : 0);
   PutLe32(header + 24, state_.LiveMask());
-  if (!SendPacket(channel_, OP_CMD_VIDEO_REQ1, header, sizeof header)) return false;
+  wire_.clear();
+  AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, header, sizeof header);
 
   const uint32_t number = framesSent_ + 1;
   const bool cut = state_.Config().dropMidFrame == number;
@@ -155,9 +156,10 @@ bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
   const size_t limit = cut ? frame.size() / 2 : frame.size();
   for (size_t done = 0; done < limit;) {
     const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(VIDEO_CHUNK_BYTES, limit - done));
-    if (!SendPacket(channel_, OP_CMD_VIDEO_REQ1, frame.data() + done, chunk)) return false;
+    AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, frame.data() + done, chunk);
     done += chunk;
   }
+  if (!SendWire(channel_.socket, wire_)) return false;
   if (cut) {
     char line[96];
     std::snprintf(line, sizeof line, "%s frame %u cut after %zu of %zu bytes, connection dropped", who_.c_str(),
@@ -181,8 +183,10 @@ bool LiveStream::SendAudioBlock(int camera, uint32_t blockNumber) {
   const std::vector<uint8_t> block = ToneBlock(camera, blockNumber);
   uint8_t header[4];
   PutLe32(header, static_cast<uint32_t>(block.size()));
-  return SendPacket(channel_, OP_CMD_GET_WAV_REQ1, header, sizeof header) &&
-         SendPacket(channel_, OP_CMD_GET_WAV_REQ1, block.data(), static_cast<uint32_t>(block.size()));
+  wire_.clear();
+  AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, header, sizeof header);
+  AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, block.data(), static_cast<uint32_t>(block.size()));
+  return SendWire(channel_.socket, wire_);
 }
 
 }  // namespace pallux::sim

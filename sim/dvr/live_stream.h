@@ -82,6 +82,7 @@ class LiveStream {
   std::unique_ptr<PictureEncoder> encoder_;
   int quality_ = 50;
   std::vector<uint8_t> picture_;
+  std::vector<uint8_t> wire_;  // the packets of one frame or audio block
 };
 
 }  // namespace pallux::sim

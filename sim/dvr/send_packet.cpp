@@ -18,4 +18,18 @@ bool SendPacket(CmdChannel& channel, uint32_t opcode, const void* payload, uint3
   return SendAll(channel.socket, area, total) == static_cast<long>(total);
 }
 
+bool AppendPacket(std::vector<uint8_t>* wire, uint32_t opcode, const void* payload, uint32_t length) {
+  if (length >= CMD_MAX_PAYLOAD || (payload == nullptr && length != 0)) return false;
+  for (uint32_t word : {opcode, length}) {
+    for (int i = 0; i < 4; ++i) wire->push_back(static_cast<uint8_t>(word >> (8 * i)));
+  }
+  const auto* bytes = static_cast<const uint8_t*>(payload);
+  if (length != 0) wire->insert(wire->end(), bytes, bytes + length);
+  return true;
+}
+
+bool SendWire(SocketHandle& socket, const std::vector<uint8_t>& wire) {
+  return SendAll(socket, wire.data(), wire.size()) == static_cast<long>(wire.size());
+}
+
 }  // namespace pallux::sim

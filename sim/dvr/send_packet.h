@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dvr/cmd_channel.h"
 
@@ -20,5 +21,13 @@ constexpr uint32_t SEND_TIMEOUT_MS = 10000;
 // connection) when the send failed, or when length is 40952 or more or the
 // payload is null with a non-zero length (then nothing was sent).
 bool SendPacket(CmdChannel& channel, uint32_t opcode, const void* payload, uint32_t length);
+
+// Appends one packet to *wire, for packets that leave together (a frame's
+// header and data): one send lets them leave in as few segments as the
+// socket allows, without waiting between them. False, with nothing
+// appended, for a length of 40952 or more or a null payload with a length.
+bool AppendPacket(std::vector<uint8_t>* wire, uint32_t opcode, const void* payload, uint32_t length);
+// Sends the bytes with one exact-length send; false when it failed.
+bool SendWire(SocketHandle& socket, const std::vector<uint8_t>& wire);
 
 }  // namespace pallux::sim

@@ -38,6 +38,27 @@ TEST(SimDvrRobustness, HostileBytesEndOnlyThatConnection) {
   EXPECT_TRUE(dvr.Served("packet of 40952 bytes or more"));
 }
 
+// Well-framed packets with any opcode and any payload, after a login: each
+// gets a reply (or the stream it asked for), and the server never falls over.
+TEST(SimDvrRobustness, RandomPacketsAreAnsweredOrRefused) {
+  SimDvr dvr;
+  SimClient client(dvr.Ports().main);
+  ASSERT_EQ(client.Login("u", "p"), RESPOND_ACK);
+  uint32_t seed = 2026;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int i = 0; i < 120; ++i) {
+    uint32_t opcode = next() % 64;
+    if (opcode == OP_CMD_VIDEO_START) opcode = 99;  // a stream would not answer once
+    Bytes payload(next() % 40);
+    for (auto& b : payload) b = static_cast<uint8_t>(next());
+    ASSERT_TRUE(client.Request(opcode, payload)) << i << " opcode " << opcode << "\n" << HexDump(payload);
+    EXPECT_TRUE(client.Opcode() == RESPOND_ACK || client.Opcode() == opcode ||
+                (opcode == OP_CMD_START && client.Opcode() == dvr.server->State().Config().version))
+        << i << " opcode " << opcode;
+  }
+  EXPECT_TRUE(StillServes(dvr));
+}
+
 TEST(SimDvrRobustness, OversizeLengthIsAnsweredByClosing) {
   SimDvr dvr;
   SimClient client(dvr.Ports().main);
