@@ -8,6 +8,7 @@
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "platform/trace.h"
+#include "session/flag_sleep.h"
 #include "session/my_image.h"
 
 namespace pallux {
@@ -25,12 +26,6 @@ std::string Narrow(const std::u16string& text) {
   std::string s = WideToAnsi(text);
   if (s.size() > NARROW_LOGIN_BYTES) s.resize(NARROW_LOGIN_BYTES);
   return s;
-}
-
-// Sleeps `ms` in short steps, returning early when the thread is asked to stop.
-void SleepWhileActive(const std::atomic<uint32_t>& active, uint32_t ms) {
-  const uint32_t start = GetTickCount();
-  while (active.load() == 1 && TicksSince(start) < ms) Sleep(20);
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ uint32_t ClientThread(MyImage* s) {
       if (r != 0) error = r;
     } else {
       if (s->window_) s->window_->Post(SESSION_WM_PAINT);
-      SleepWhileActive(s->ThreadActive, INFO_VIEW_PAINT_MS);
+      SleepWhileFlag(s->ThreadActive, INFO_VIEW_PAINT_MS, 20);
     }
   }
   s->EndClientThread(error);

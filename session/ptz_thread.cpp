@@ -3,6 +3,7 @@
 #include "dvr/dvr_opcodes.h"
 #include "platform/time.h"
 #include "platform/trace.h"
+#include "session/flag_sleep.h"
 #include "session/my_image.h"
 
 namespace pallux {
@@ -14,12 +15,6 @@ constexpr uint32_t PTZ_ACTION_MS = 200;
 constexpr int IO_LOCK_TRIES = 24;
 constexpr uint32_t IO_LOCK_MS = 50;
 constexpr uint8_t IO_PIN_BASE = 30;
-
-// Sleeps in steps so that a stop request is seen within a step.
-void SleepWhileRunning(const std::atomic<uint32_t>& run, uint32_t ms) {
-  const uint32_t start = GetTickCount();
-  while (run.load() == 1 && TicksSince(start) < ms) Sleep(10);
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ uint32_t PtzThread(MyImage* s) {
     }
     const uint32_t mask = s->heldKeyMask.load();
     if (mask == 0 || s->CameraPtz.load() == 0) {
-      SleepWhileRunning(s->ptzRun, PTZ_IDLE_MS);
+      SleepWhileFlag(s->ptzRun, PTZ_IDLE_MS, 10);
       continue;
     }
     for (int bit = 0; bit <= 8; ++bit) {
@@ -61,7 +56,7 @@ uint32_t PtzThread(MyImage* s) {
         break;
       }
     }
-    SleepWhileRunning(s->ptzRun, PTZ_ACTION_MS);
+    SleepWhileFlag(s->ptzRun, PTZ_ACTION_MS, 10);
   }
   s->ptzRun = 0;
   return 0;
