@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "media/video_decoder.h"
 #include "platform/time.h"
+#include "tests/media/decoder_session.h"
 #include "tests/sim/sim_client.h"
 
 namespace pallux::test {
@@ -61,39 +61,11 @@ inline bool ReadFrame(SimClient& c, StreamFrame* frame, std::vector<Bytes>* audi
   }
 }
 
-// The client's decoder front end on its own memory block.
-class FrameDecoder {
- public:
-  FrameDecoder(int width, int height)
-      : block_(new uint8_t[media::kDecoderBlockBytes]), decoder_(block_.get()), width_(width), height_(height) {
-    input_.biWidth = output_.biWidth = width;
-    input_.biHeight = output_.biHeight = height;
-    input_.biCompression = media::kQ264Tag;
-    output_.biSizeImage = media::kOutputSizeImage;
-    opened_ = decoder_.Open(&input_, &output_) == 0;
-  }
-  // The decoded picture, coded row first (bottom row first for recorder
-  // streams); empty when the decoder refused the frame.
-  Bytes Decode(Bytes frame) {
-    if (!opened_) return {};
-    Bytes picture(static_cast<size_t>(width_) * height_ * 3, 0);
-    input_.biSizeImage = static_cast<uint32_t>(frame.size());
-    media::DecompressParams params;
-    params.lpbiInput = &input_;
-    params.lpInput = frame.data();
-    params.lpbiOutput = &output_;
-    params.lpOutput = picture.data();
-    if (decoder_.Decompress(&params) != 0) return {};
-    return picture;
-  }
-
- private:
-  std::unique_ptr<uint8_t[]> block_;
-  media::VideoDecoder decoder_;
-  media::BitmapInfoHeader input_, output_;
-  int width_, height_;
-  bool opened_ = false;
-};
+// Decodes as a session does; the picture (coded row first: bottom row
+// first for recorder streams), or empty when the decoder refused the frame.
+inline Bytes DecodeFrame(DecoderSession& session, const Bytes& frame) {
+  return session.Decode(frame) == 0 ? session.picture : Bytes();
+}
 
 inline double Psnr(const Bytes& a, const Bytes& b) {
   if (a.size() != b.size() || a.empty()) return 0;

@@ -58,7 +58,7 @@ TEST_P(SimDvrStream, FramesDecodeToTheSourcePicture) {
   s.Command(OP_CMD_SELECT_CAMERA, U32(c.select));
   ASSERT_TRUE(s.client.Send(OP_CMD_VIDEO_START));
 
-  FrameDecoder decoder(c.width, c.height);
+  DecoderSession decoder(c.width, c.height);
   ViewSettings view;
   view.sizeIndex = static_cast<int>(c.sizeIndex);
   view.rotated = c.rotated;
@@ -70,7 +70,7 @@ TEST_P(SimDvrStream, FramesDecodeToTheSourcePicture) {
     ASSERT_TRUE(ReadFrame(s.client, &frame)) << "frame " << i;
     EXPECT_LE(frame.size, MAX_FRAME_BYTES) << "a frame must fit the client's slot";
     EXPECT_EQ(frame.liveMask, ~((1u << 2) | (1u << 19)));  // all but cameras 3 and 20
-    const Bytes decoded = decoder.Decode(frame.data);
+    const Bytes decoded = DecodeFrame(decoder, frame.data);
     ASSERT_EQ(decoded.size(), static_cast<size_t>(c.width) * c.height * 3);
     std::vector<uint8_t> source;
     RenderView(s.dvr.server->State(), view, frame.time, &source);
@@ -97,13 +97,13 @@ TEST(SimDvrStream, EveryFrameFormDecodes) {
     Streaming s(config);
     s.Command(OP_CMD_SET_QUALITY, U32Pair(75, 1));
     ASSERT_TRUE(s.client.Send(OP_CMD_VIDEO_START));
-    FrameDecoder decoder(176, 144);
+    DecoderSession decoder(176, 144);
     ViewSettings view;
     view.camera = 0;
     for (int i = 0; i < 3; ++i) {
       StreamFrame frame;
       ASSERT_TRUE(ReadFrame(s.client, &frame)) << FrameFormName(form);
-      const Bytes decoded = decoder.Decode(frame.data);
+      const Bytes decoded = DecodeFrame(decoder, frame.data);
       std::vector<uint8_t> source;
       RenderView(s.dvr.server->State(), view, frame.time, &source);
       FlipRows(&source, 176, 144);
@@ -119,7 +119,7 @@ TEST(SimDvrStream, QualityChangesTheCoding) {
     s.Command(OP_CMD_SET_QUALITY, U32Pair(quality, 2));
     s.Command(OP_CMD_SET_IMAGE_SIZE, U32(0));
     EXPECT_TRUE(s.client.Send(OP_CMD_VIDEO_START));
-    FrameDecoder decoder(320, 240);
+    DecoderSession decoder(320, 240);
     ViewSettings view;
     view.camera = 0;
     view.sizeIndex = 0;
@@ -132,7 +132,7 @@ TEST(SimDvrStream, QualityChangesTheCoding) {
       std::vector<uint8_t> source;
       RenderView(s.dvr.server->State(), view, frame.time, &source);
       FlipRows(&source, 320, 240);
-      *psnr += Psnr(decoder.Decode(frame.data), Bytes(source.begin(), source.end())) / 4;
+      *psnr += Psnr(DecodeFrame(decoder, frame.data), Bytes(source.begin(), source.end())) / 4;
     }
     return bytes;
   };
