@@ -160,6 +160,17 @@ TEST(LiveSession, RefusedLoginShowsItsTextAndClosesTheWindow) {
   EXPECT_EQ(live.session->clientError.load(), 40349);
 }
 
+TEST(LiveSession, ServerInformationViewPaintsInsteadOfStreaming) {
+  LiveSession live(FakeDvrScript{});
+  ASSERT_TRUE(live.Login());
+  live.session->infoView = 1;
+  live.session->CurrentCamera = 0;
+  ASSERT_TRUE(live.window.WaitPosted(SESSION_WM_PAINT, 3000));
+  live.session->RequestCameraStatus();  // commands still go through
+  EXPECT_EQ(live.log->Count(OP_CMD_GET_CAMERA_STATUS), 1);
+  EXPECT_EQ(live.log->Count(OP_CMD_VIDEO_START), 0);
+}
+
 TEST(LiveSession, DisconnectWhileTheClientThreadIsBlockedInAReceive) {
   FakeDvrScript script;
   script.silentAfterLogin = true;
