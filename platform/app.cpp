@@ -85,6 +85,7 @@ bool StartWindowSystem(const WindowSystemOptions& options, std::string* error) {
     sys.queue.clear();
     sys.paintPending.clear();
     sys.registered.clear();
+    sys.tasks.clear();
     sys.quitRequested = false;
     sys.exitCode = 0;
   }

@@ -56,20 +56,20 @@ constexpr WPARAM MAKEWPARAM(uint16_t low, uint16_t high) { return static_cast<WP
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;       // window procedure returns -1 to refuse creation
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_SETFOCUS = 0x0007;
-constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_SIZE = 0x0005;  // not sent by this layer
+constexpr UINT WM_SETFOCUS = 0x0007;  // not sent by this layer
+constexpr UINT WM_KILLFOCUS = 0x0008;  // not sent by this layer
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;        // default handling destroys the window (dialogs: ends it with IDCANCEL)
 constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_GETDLGCODE = 0x0087;  // not sent by this layer: keys come as WM_KEYDOWN/UP
 constexpr UINT WM_KEYDOWN = 0x0100;      // wParam virtual key
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;         // wParam UTF-16 code unit (8 backspace, 13 return, 27 escape)
 constexpr UINT WM_INITDIALOG = 0x0110;   // lParam = the value given to DialogBox
 constexpr UINT WM_COMMAND = 0x0111;      // wParam = MAKEWPARAM(id, notification), lParam = control or 0
 constexpr UINT WM_TIMER = 0x0113;        // wParam = timer id
-constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;  // not sent by this layer
 constexpr UINT WM_LBUTTONDOWN = 0x0201;  // lParam = x | y << 16, client coordinates
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_USER = 0x0400;
