@@ -66,7 +66,8 @@ fi
 # wraps to camera 1, then camera 2; Prev Cam (40358) twice comes back to the
 # grid; two presses move the focus one cell; select arms the zoom, and a
 # second select zooms into the focused camera; Server Info (40345) shows the
-# camera status; Snapshot (40040) saves a picture and shows its path.
+# camera status; Snapshot (40040) saves a picture and shows its path;
+# Rotate (40041) turns the picture.
 keys="wait:3000,cmd:40357,wait:1500,shot:01-camera-1"
 keys+=",cmd:40357,wait:1500,shot:02-next-camera"
 keys+=",cmd:40358,cmd:40358,wait:1500,shot:03-grid"
@@ -75,6 +76,7 @@ keys+=",Enter,Enter,wait:1500,shot:05-zoomed-in"
 keys+=",F2,Down,Down,Down,Down,Down,Down,shot:06-control-menu,Escape"
 keys+=",cmd:40345,wait:1500,shot:07-camera-status,cmd:40345,wait:1000"
 keys+=",cmd:40040,wait:400,shot:08-snapshot,wait:500"
+keys+=",cmd:40041,wait:1500,shot:09-turned-picture"
 keys+=",F1,wait:300,exit"
 headless=--headless
 [[ -n "${PALLUX_DEMO_WINDOW:-}" ]] && headless=""

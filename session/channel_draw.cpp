@@ -34,9 +34,15 @@ RECT PictureDestRect(const RECT& area, int bitmapWidth, int bitmapHeight, uint32
   if (zoomFlag == 0) return area;
   const int areaWidth = area.right - area.left;
   const int areaHeight = area.bottom - area.top;
-  const int width = std::max(0, areaWidth - 2 * PICTURE_MARGIN);
-  const int height = static_cast<int>(static_cast<int64_t>(bitmapHeight) * width / bitmapWidth);
-  dest.left = area.left + PICTURE_MARGIN;
+  int width = std::max(0, areaWidth - 2 * PICTURE_MARGIN);
+  int height = static_cast<int>(static_cast<int64_t>(bitmapHeight) * width / bitmapWidth);
+  // A picture taller than the area (a turned one) is fitted to its height
+  // instead, so that it neither runs off the top nor covers the camera list.
+  if (height > areaHeight) {
+    height = std::max(0, areaHeight);
+    width = static_cast<int>(static_cast<int64_t>(bitmapWidth) * height / bitmapHeight);
+  }
+  dest.left = area.left + (areaWidth - width) / 2;
   dest.right = dest.left + width;
   dest.top = area.top + (areaHeight - height) / 2;
   dest.bottom = dest.top + height;

@@ -33,7 +33,9 @@ constexpr uint32_t INFO_VIEW_SHOWN = 2;
 
 // Where the picture goes in `area`: the whole area when zoomFlag is 0, else
 // 10 pixels in from the left and right with the bitmap's proportions kept,
-// centred vertically. An empty rectangle for a bitmap without size.
+// centred vertically; a picture that would then be taller than the area is
+// fitted to the area's height and centred across. An empty rectangle for a
+// bitmap without size.
 RECT PictureDestRect(const RECT& area, int bitmapWidth, int bitmapHeight, uint32_t zoomFlag);
 
 // Cell (row, column) of an n x n grid over a bitmap of width x height.

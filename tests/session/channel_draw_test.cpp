@@ -60,6 +60,12 @@ TEST(ChannelDraw, PictureKeepsProportionsWithMarginsOrFillsTheArea) {
   const RECT full = PictureDestRect(area, 320, 240, 0);
   EXPECT_EQ(full.left, 0);
   EXPECT_EQ(full.bottom, 500);
+  // A turned picture fits the area's height instead of running off it.
+  const RECT tall = PictureDestRect(area, 240, 320, 1);
+  EXPECT_EQ(tall.top, 0);
+  EXPECT_EQ(tall.bottom, 500);
+  EXPECT_EQ(tall.right - tall.left, 375);  // 240 * 500 / 320
+  EXPECT_EQ(tall.left, (480 - 375) / 2);
   const RECT none = PictureDestRect(area, 0, 240, 1);
   EXPECT_EQ(none.right - none.left, 0);
 }

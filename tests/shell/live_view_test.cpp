@@ -293,6 +293,40 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
   EXPECT_TRUE(SimServed("camera 4"));
 }
 
+// A turned picture places the cells by the rotation order: cell 0 of the
+// 4 view is drawn at the top right.
+TEST_F(LiveViewTest, FocusFrameFollowsTheTurnedPicture) {
+  sim::DvrConfig config;
+  config.version = 8330;
+  config.cameraCount = 4;
+  config.multiDisplay = 0x1;
+  StartSim(config);
+  int topRight = -1, topLeft = -1;
+  Run({[&](LiveView& v) { return PictureArrived(v) && v.Channel()->ViewKind() == 0; },
+       [&](LiveView& v) {
+         Command(v, IDM_ROTATE);
+         return true;
+       },
+       [&](LiveView& v) {
+         if (v.Session()->Height() <= v.Session()->Width() || !PictureArrived(v)) return false;
+         v.Session()->grid.gridIndex = 0;
+         InvalidateRect(v.Window());
+         UpdateWindow(v.Window());
+         RECT client, list;
+         GetClientRect(v.Window(), &client);
+         GetWindowRect(GetDlgItem(v.Window(), IDC_CAMERA_LIST), &list);
+         const RECT dest = PictureDestRect({0, 0, client.right, list.top}, v.Session()->Width(),
+                                           v.Session()->Height(), v.Channel()->UiZoomInOutFlag);
+         const int midX = (dest.left + dest.right) / 2;
+         topRight = CountColour(v, {midX + 6, dest.top, dest.right - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
+         topLeft = CountColour(v, {dest.left + 6, dest.top, midX - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
+         return true;
+       }});
+  EXPECT_EQ(stepsDone_, 3u);
+  EXPECT_GT(topRight, 20);
+  EXPECT_EQ(topLeft, 0);
+}
+
 TEST_F(LiveViewTest, CaptionTurnsRedWhileRecording) {
   sim::DvrConfig config;
   config.version = 8330;
