@@ -7,29 +7,12 @@
 
 #include "media/adpcm.h"
 #include "tool_command.h"
+#include "tool_files.h"
 
 namespace {
 
 constexpr size_t kBlockSamples = 2000;
 constexpr size_t kBlockBytes = pallux::media::AdpcmBlockBytes(kBlockSamples);  // 1002
-
-bool ReadAll(const char* path, std::vector<uint8_t>* data) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) data->insert(data->end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-bool WriteAll(const char* path, const std::vector<uint8_t>& data) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && written;
-}
 
 // PCM to blocks; a last partial block holds what is left (an even number of
 // samples; an odd last sample is dropped, as the block layout requires).
@@ -79,7 +62,7 @@ int RunAdpcm(int argc, char** argv) {
     return 2;
   }
   std::vector<uint8_t> in, out;
-  if (!ReadAll(argv[2], &in)) {
+  if (!pallux::tool::ReadWholeFile(argv[2], &in)) {
     std::fprintf(stderr, "adpcm: cannot read %s\n", argv[2]);
     return 1;
   }
@@ -90,7 +73,7 @@ int RunAdpcm(int argc, char** argv) {
     std::fprintf(stderr, "adpcm: block %zu of %s cannot be decoded\n", blocks, argv[2]);
     return 1;
   }
-  if (!WriteAll(argv[3], out)) {
+  if (!pallux::tool::WriteWholeFile(argv[3], out)) {
     std::fprintf(stderr, "adpcm: cannot write %s\n", argv[3]);
     return 1;
   }

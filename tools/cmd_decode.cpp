@@ -11,25 +11,12 @@
 
 #include "media/video_decoder.h"
 #include "tool_command.h"
+#include "tool_files.h"
 
 namespace {
 
-constexpr long kMaxFrameBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxFrameBytes = 16 * 1024 * 1024;
 constexpr int kMaxSide = 4096;
-
-bool ReadFile(const char* path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= kMaxFrameBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  std::fclose(f);
-  return ok;
-}
 
 // The sessions show the picture as a bottom-up bitmap: the last row of the
 // buffer is the top row on screen. Returns packed RGB, top row first.
@@ -117,7 +104,7 @@ int RunDecode(int argc, char** argv) {
   std::vector<uint8_t> picture(static_cast<size_t>(width) * height * 3, 0);
   std::vector<uint8_t> frame;
   for (size_t n = 0; n < frames.size(); ++n) {
-    if (!ReadFile(frames[n], frame)) {
+    if (!pallux::tool::ReadWholeFile(frames[n], &frame, kMaxFrameBytes)) {
       std::fprintf(stderr, "pallux-tool decode: cannot read %s\n", frames[n]);
       return 1;
     }

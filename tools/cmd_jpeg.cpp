@@ -7,6 +7,7 @@
 
 #include "media/jpeg_encoder.h"
 #include "tool_command.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -35,24 +36,13 @@ bool ReadNumber(const std::vector<uint8_t>& d, size_t* pos, long* value) {
   return *pos > start;
 }
 
-bool ReadFile(const char* path, std::vector<uint8_t>* data) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) data->insert(data->end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 int RunJpeg(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: pallux-tool jpeg IN.ppm OUT.jpg\n");
     return 2;
   }
   std::vector<uint8_t> ppm;
-  if (!ReadFile(argv[1], &ppm)) {
+  if (!pallux::tool::ReadWholeFile(argv[1], &ppm)) {
     std::fprintf(stderr, "jpeg: cannot read %s\n", argv[1]);
     return 1;
   }
@@ -95,13 +85,8 @@ int RunJpeg(int argc, char** argv) {
     std::fprintf(stderr, "jpeg: encoding failed\n");
     return 1;
   }
-  FILE* f = std::fopen(argv[2], "wb");
-  if (!f) {
-    std::fprintf(stderr, "jpeg: cannot create %s\n", argv[2]);
-    return 1;
-  }
-  const bool written = std::fwrite(out.data(), 1, length, f) == length;
-  if (std::fclose(f) != 0 || !written) {
+  out.resize(length);
+  if (!pallux::tool::WriteWholeFile(argv[2], out)) {
     std::fprintf(stderr, "jpeg: cannot write %s\n", argv[2]);
     return 1;
   }
