@@ -113,8 +113,8 @@ int MyImage::StartDvr() {
   const INIT_IDENTIFY& id = connect.identify;
   const std::string narrowHost = WideToAnsi(host);
   // A word that is no port gives port 0, which no connect reaches.
-  auto port = [](uint32_t word) { return static_cast<uint16_t>(word <= 0xFFFF ? word : 0); };
-  pClientPasv = std::make_unique<ClientPasv>(narrowHost.c_str(), port(id.dev_id), port(id.version));
+  auto toPort = [](uint32_t word) { return static_cast<uint16_t>(word <= 0xFFFF ? word : 0); };
+  pClientPasv = std::make_unique<ClientPasv>(narrowHost.c_str(), toPort(id.dev_id), toPort(id.version));
   if (pClientPasv->Init(CLIENT_KIND_PASV) == -1) Trace("Failed 1\n");
   uint16_t value = 0;
   if (!pClientPasv->Pwd(connect.connectRecord.password, connect.connectRecord.user, &value)) {
