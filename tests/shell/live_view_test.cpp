@@ -49,6 +49,13 @@ using Step = std::function<bool(LiveView&)>;
 
 class LiveViewTest : public test::DataDirTest {
  protected:
+  // The simulator's threads write the log: they end before the log goes.
+  void TearDown() override {
+    if (server_) server_->Stop();
+    server_.reset();
+    test::DataDirTest::TearDown();
+  }
+
   void StartSim(sim::DvrConfig config) {
     config.log = [this](const std::string& line) {
       std::lock_guard<std::mutex> lock(logMutex_);
