@@ -8,7 +8,7 @@
 #include "platform/trace.h"
 #include "shell/main_window.h"
 #include "shell/shell_resources.h"
-#include "shell/single_instance.h"
+#include "platform/single_instance.h"
 #include "shell/views.h"
 
 namespace pallux {

@@ -5,4 +5,5 @@ pallux_add_gtest(platform_core_tests THREADED
     ${CMAKE_CURRENT_LIST_DIR}/time_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/paths_trace_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/single_instance_test.cpp
   LIBS pallux_platform)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "tests/support/data_dir_test.h"
 #include "tests/support/fake_peer.h"
 
 namespace pallux::test {
@@ -51,27 +52,5 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   EXPECT_TRUE((expected) == (actual)) << "expected:\n"                                       \
                                       << ::pallux::test::HexDump((expected), 1024) << "actual:\n" \
                                       << ::pallux::test::HexDump((actual), 1024)
-
-// A fresh data folder for each test, standing for all of the client's folders.
-class DataDirTest : public ::testing::Test {
- public:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = std::filesystem::temp_directory_path() / ("pallux-shell-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    SetDataDir(dir_.string());
-  }
-  void TearDown() override {
-    SetDataDir("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::filesystem::path dir_;
-};
 
 }  // namespace pallux::test

@@ -1,9 +1,9 @@
-#include "shell/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/event.h"
-#include "tests/shell/history_test_util.h"
+#include "tests/support/data_dir_test.h"
 
 namespace pallux {
 namespace {
