@@ -10,7 +10,7 @@ namespace {
 
 // A saturated colour per camera, spread around the hue circle.
 void CameraColour(int cameraIndex, uint8_t bgr[3]) {
-  const int hue = (cameraIndex * 47) % 360;
+  const int hue = (cameraIndex * 137) % 360;  // the golden angle: neighbours far apart
   const int sector = hue / 60;
   const int f = (hue % 60) * 255 / 60;
   int r = 0, g = 0, b = 0;
