@@ -8,22 +8,11 @@
 #include <string>
 
 #include "platform/app.h"
+#include "tests/session/channel_window_env.h"
 #include "session/channel_layout.h"
 
 namespace pallux {
 namespace {
-
-class WindowSystemEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    WindowSystemOptions options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(StartWindowSystem(options, &error)) << error;
-  }
-  void TearDown() override { StopWindowSystem(); }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WindowSystemEnv);
 
 bool IsRed(COLORREF c) { return c == FOCUS_FRAME_COLOR; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "tests/session/channel_window_env.h"
 #include "platform/menubar.h"
 #include "shell/live_view_keys.h"
 #include "shell/live_view_menu.h"
@@ -13,18 +14,6 @@
 
 namespace pallux {
 namespace {
-
-class WindowSystemEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    WindowSystemOptions options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(StartWindowSystem(options, &error)) << error;
-  }
-  void TearDown() override { StopWindowSystem(); }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WindowSystemEnv);
 
 class LiveMenuTest : public ::testing::Test {
  protected:

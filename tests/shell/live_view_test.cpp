@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "tests/session/channel_window_env.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/menubar.h"
@@ -27,18 +28,6 @@
 
 namespace pallux {
 namespace {
-
-class WindowSystemEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    WindowSystemOptions options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(StartWindowSystem(options, &error)) << error;
-  }
-  void TearDown() override { StopWindowSystem(); }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new WindowSystemEnv);
 
 constexpr uint32_t kStepMs = 40;
 constexpr uint32_t kStepTimeoutMs = 15000;
