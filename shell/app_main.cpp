@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "platform/app.h"
+#include "platform/audio_out.h"
 #include "platform/paths.h"
+#include "platform/single_instance.h"
 #include "platform/text.h"
 #include "platform/trace.h"
 #include "shell/main_window.h"
 #include "shell/shell_resources.h"
-#include "platform/single_instance.h"
 #include "shell/views.h"
 
 namespace pallux {
@@ -42,6 +43,8 @@ bool ApplyPlatformOptions(const ProgramOptions& options, std::string* error) {
 int RunShell(const ProgramOptions& options, ShellState& state) {
   WindowSystemOptions window;
   window.headless = options.headless;
+  // Without a window there is no one to listen: sound goes to the null device.
+  if (options.headless) SelectNullAudio();
   window.screenWidth = options.screenWidth;
   window.screenHeight = options.screenHeight;
   window.keys = options.keys;
