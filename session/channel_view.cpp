@@ -117,11 +117,23 @@ void ChannelView::Step(bool previous, int32_t steps) {
   if (entry < 0 || count <= 0) return;
   for (int32_t i = 0; i < steps; ++i) entry = StepEntry(count, entry, previous);
   Trace(previous ? "OnSelendokCameralist: OST_CMD_PREV_CAMERA\n" : "OnSelendokCameralist: OST_CMD_NEXT_CAMERA\n");
+  Show(entry);
+}
+
+void ChannelView::Show(int32_t entry) {
   Select(entry);
   session_->SelectCamera(static_cast<uint32_t>(CodeOf(entry)));
   caption_ = ComboBox_GetLBText(combo_, entry);
   if (caption_.size() > kCaptionChars) caption_.resize(kCaptionChars);
   session_->grid.gridIndex = -1;
+}
+
+void ChannelView::ChooseEntry(int32_t entry) {
+  if (entry < 0 || entry >= ComboBox_GetCount(combo_)) return;
+  session_->RequestCameraList();
+  savedListIndex_ = -1;
+  Trace("OnSelendokCameralist: %d\n", entry);
+  Show(entry);
 }
 
 void ChannelView::ChangeCamera(bool previous) { Step(previous, 1); }

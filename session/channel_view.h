@@ -50,6 +50,8 @@ class ChannelView {
   // One step to the next or previous list entry, wrapping at both ends.
   void ChangeCamera(bool previous);
   void MoveCamera(bool previous, int32_t steps);
+  // The user picked `entry` in the list box itself: show it.
+  void ChooseEntry(int32_t entry);
   // Cursor key (0x25..0x28) in a multi-view: moves the focus cell.
   void SetIdx(uint32_t key);
   // Zooms into the focused camera or back to the multi-view.
@@ -77,6 +79,7 @@ class ChannelView {
   int32_t CodeOf(int32_t entry) const;
   void Select(int32_t entry);
   void Step(bool previous, int32_t steps);
+  void Show(int32_t entry);
 
   MyImage* session_;
   HWND window_;

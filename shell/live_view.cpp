@@ -378,7 +378,18 @@ void LiveView::CloseSession() {
 intptr_t LiveView::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(hwnd); return 1;
-    case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam)); return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_CAMERA_LIST) {
+        // A camera picked in the list box itself.
+        if (HIWORD(wParam) == CBN_SELENDOK && channel_) {
+          ResetServerInfo(hwnd);
+          channel_->ChooseEntry(channel_->Selection());
+          RefreshMenus(hwnd);
+        }
+        return 1;
+      }
+      OnCommand(hwnd, LOWORD(wParam));
+      return 1;
     case WM_KEYDOWN: return OnKeyDown(hwnd, static_cast<UINT>(wParam)) ? 1 : 0;
     case WM_KEYUP: return OnKeyUp(hwnd, static_cast<UINT>(wParam)) ? 1 : 0;
     case WM_PAINT: OnPaint(hwnd); return 1;

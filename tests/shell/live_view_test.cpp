@@ -221,6 +221,12 @@ TEST_F(LiveViewTest, NextAndPreviousWrapAround) {
          selections.push_back(v.Channel()->Selection());
          Key(v, '7');  // digit 7: previous
          selections.push_back(v.Channel()->Selection());
+         // An entry picked in the list box itself is shown.
+         HWND combo = GetDlgItem(v.Window(), IDC_CAMERA_LIST);
+         ComboBox_SetCurSel(combo, 2);
+         SendMessage(v.Window(), WM_COMMAND, MAKEWPARAM(IDC_CAMERA_LIST, CBN_SELENDOK), 0);
+         EXPECT_EQ(v.Session()->CurrentCamera.load(), 2);
+         EXPECT_EQ(v.Channel()->caption(), v.Channel()->EntryText(2));
          return true;
        }});
   EXPECT_EQ(selections, (std::vector<int32_t>{4, 0, 4, 0, 4}));
