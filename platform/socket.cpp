@@ -137,6 +137,11 @@ bool SocketSetSendTimeout(SocketHandle s, uint32_t timeoutMs) {
   return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool SocketSetNoDelay(SocketHandle s) {
+  const int one = 1;
+  return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
+}
+
 bool SocketWaitReadable(SocketHandle s, uint32_t timeoutMs) {
   return PollOne(s, POLLIN, static_cast<int>(timeoutMs)) == 1;
 }

@@ -43,6 +43,9 @@ bool SocketSetRecvTimeout(SocketHandle s, uint32_t timeoutMs);
 // Bounds every later send on the socket (0 removes the bound): a send that
 // cannot go on for that long fails with -1.
 bool SocketSetSendTimeout(SocketHandle s, uint32_t timeoutMs);
+// Sends small writes at once instead of holding them for the peer's
+// acknowledgement (a command packet goes out as header words then payload).
+bool SocketSetNoDelay(SocketHandle s);
 // Waits at most timeoutMs for data (or close) to be readable.
 bool SocketWaitReadable(SocketHandle s, uint32_t timeoutMs);
 

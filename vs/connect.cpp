@@ -83,6 +83,8 @@ int VsConnect(VsConnectState* state, const ConnectRecord& record, const LoginTex
     state->mainSocket = INVALID_SOCKET_HANDLE;
     return 0;
   }
+  // Commands leave as three small writes; without this each waits for an ack.
+  SocketSetNoDelay(s);
   CopyNarrow(login.user, rec.user, sizeof rec.user, sizeof rec.user - 1);
   char narrowPassword[sizeof rec.password];
   CopyNarrow(login.password, narrowPassword, sizeof narrowPassword, sizeof narrowPassword - 1);
