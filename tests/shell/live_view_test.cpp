@@ -24,7 +24,7 @@
 #include "session/my_image.h"
 #include "shell/live_view_resources.h"
 #include "sim/dvr/dvr_server.h"
-#include "tests/shell/history_test_util.h"
+#include "tests/support/data_dir_test.h"
 
 namespace pallux {
 namespace {
