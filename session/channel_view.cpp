@@ -125,6 +125,7 @@ void ChannelView::Show(int32_t entry) {
   session_->SelectCamera(static_cast<uint32_t>(CodeOf(entry)));
   caption_ = ComboBox_GetLBText(combo_, entry);
   if (caption_.size() > kCaptionChars) caption_.resize(kCaptionChars);
+  std::lock_guard lock(session_->gridMutex);
   session_->grid.gridIndex = -1;
 }
 
@@ -143,6 +144,7 @@ void ChannelView::MoveCamera(bool previous, int32_t steps) {
 }
 
 void ChannelView::SetIdx(uint32_t key) {
+  std::lock_guard lock(session_->gridMutex);
   Trace("SetIdx Info: cb_count= %d \t m_chancount=%d \t cur_multiidx=%d\n", ComboBox_GetCount(combo_), chancount_,
         session_->grid.gridIndex);
   session_->grid.gridIndex =
@@ -156,7 +158,10 @@ void ChannelView::FocusSet() {
   in.savedListIndex = savedListIndex_;
   in.chancount = chancount_;
   in.multich = session_->m_multich.load();
-  in.gridIndex = session_->grid.gridIndex;
+  {
+    std::lock_guard lock(session_->gridMutex);
+    in.gridIndex = session_->grid.gridIndex;
+  }
   in.version = session_->m_SVRVersionNumber.load();
   in.cameras = Presence();
   const FocusResult r = pallux::FocusSet(in);
@@ -206,11 +211,21 @@ void ChannelView::DrawPicture(Dc& dc, const RECT& client, int listTop) {
 
   PictureState state;
   state.infoView = session_->infoView.load();
-  state.gridIndex = session_->grid.gridIndex;
+  int32_t gridBefore;
+  {
+    std::lock_guard lock(session_->gridMutex);
+    gridBefore = session_->grid.gridIndex;
+  }
+  state.gridIndex = gridBefore;
   state.snapshotDone = snapshotShown_ ? 1 : 0;
   pallux::DrawPicture(dc, bitmap, in, &state);
   session_->infoView = state.infoView;
-  session_->grid.gridIndex = state.gridIndex;
+  {
+    // The drawing's correction of the cell stands only when the client thread
+    // did not move the cell meanwhile.
+    std::lock_guard lock(session_->gridMutex);
+    if (session_->grid.gridIndex == gridBefore) session_->grid.gridIndex = state.gridIndex;
+  }
   session_->SnapshotDone = state.snapshotDone;
   session_->PictureShown = 0;
   listIndex_ = ComboBox_GetCurSel(combo_);

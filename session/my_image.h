@@ -212,6 +212,9 @@ class MyImage {
   // Stream state (client thread, except where said).
   std::atomic<uint32_t> recordingNow{0};
   std::atomic<uint32_t> liveMask{0};
+  // The client thread moves the focus cell after each video header; the
+  // window moves it with the keys and while drawing. Both hold gridMutex.
+  std::mutex gridMutex;
   GridState grid;
   std::atomic<uint32_t> byteCount{0};
   std::atomic<uint32_t> audioStarted{0};

@@ -59,7 +59,10 @@ int MyImage::VideoMode1(CmdChannel* ch) {
       const int32_t selection = listSelection.load();
       const int32_t view = selection < 0 ? -1 : selection - listCameraCount.load();
       liveMask = NarrowLiveMask(mask, view);
-      UpdateGridIndex(&grid, liveMask.load(), view, cameraStatus, &multiViewSeen);
+      {
+        std::lock_guard lock(gridMutex);
+        UpdateGridIndex(&grid, liveMask.load(), view, cameraStatus, &multiViewSeen);
+      }
 
       const uint32_t slot = ring->writeCount.load() % FRAME_SLOTS;
       ring->times[slot] = header.time;

@@ -1,9 +1,5 @@
 # The live view: its rules on a headless menu bar, and the whole view driven
 # against pallux-sim's DVR in-process.
-#
-# live_view_tests is not labelled threaded yet: the thread checker reports
-# the grid cell word (GridState::gridIndex), which the client thread's
-# header handling and the view's cursor keys both write without a lock.
 if(TARGET pallux_shell AND TARGET pallux_channel_view AND TARGET pallux_sim_dvr)
   pallux_add_gtest(live_view_rules_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_view_rules_test.cpp
@@ -11,5 +7,6 @@ if(TARGET pallux_shell AND TARGET pallux_channel_view AND TARGET pallux_sim_dvr)
   pallux_add_gtest(live_view_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_view_test.cpp
     LIBS pallux_shell pallux_sim_dvr pallux_test_support
+    THREADED
     TIMEOUT 300)
 endif()

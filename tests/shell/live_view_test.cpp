@@ -122,6 +122,17 @@ void Key(LiveView& v, UINT key) {
 HMENU Control(LiveView& v) { return GetSoftKeyMenu(v.Window(), IDM_LIVE_CONTROL); }
 
 // A picture has been drawn since the last call.
+// The focus cell, shared with the session's client thread.
+int32_t GridIndex(LiveView& v) {
+  std::lock_guard lock(v.Session()->gridMutex);
+  return v.Session()->grid.gridIndex;
+}
+
+void SetGridIndex(LiveView& v, int32_t index) {
+  std::lock_guard lock(v.Session()->gridMutex);
+  v.Session()->grid.gridIndex = index;
+}
+
 bool PictureArrived(LiveView& v) { return v.Session()->byteCount.load() > 0 && v.Session()->firstShown != 0; }
 
 // Counts pixels of exactly this colour in the client rectangle.
@@ -245,14 +256,14 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
   Run({[&](LiveView& v) { return PictureArrived(v) && v.Channel()->ViewKind() == 0 && v.Session()->liveMask.load() == 0xF; },
        [&](LiveView& v) {
          g_keyToggle = 0;
-         v.Session()->grid.gridIndex = 0;
-         before = v.Session()->grid.gridIndex;
+         SetGridIndex(v, 0);
+         before = GridIndex(v);
          Key(v, VK_RIGHT);  // the first call of a pair only flips the toggle
          Key(v, VK_RIGHT);
-         afterRight = v.Session()->grid.gridIndex;
+         afterRight = GridIndex(v);
          Key(v, VK_DOWN);
          Key(v, VK_DOWN);
-         afterDown = v.Session()->grid.gridIndex;
+         afterDown = GridIndex(v);
          return true;
        },
        // The red frame lies in the focused cell of the picture drawn next.
@@ -311,7 +322,7 @@ TEST_F(LiveViewTest, FocusFrameFollowsTheTurnedPicture) {
        },
        [&](LiveView& v) {
          if (v.Session()->Height() <= v.Session()->Width() || !PictureArrived(v)) return false;
-         v.Session()->grid.gridIndex = 0;
+         SetGridIndex(v, 0);
          InvalidateRect(v.Window());
          UpdateWindow(v.Window());
          RECT client, list;
