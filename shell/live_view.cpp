@@ -13,6 +13,7 @@
 #include "session/channel_draw.h"
 #include "session/channel_view.h"
 #include "session/my_image.h"
+#include "session/wave_sink.h"
 #include "shell/connect_history.h"
 #include "shell/live_view_menu.h"
 #include "shell/live_view_resources.h"
@@ -102,7 +103,8 @@ void LiveView::OnInitDialog(HWND hwnd) {
   hwnd_ = hwnd;
   Trace("[SmartPhone] live view %d: %s:%s\n", IDD_LIVE, WideToUtf8(state_.values.host).c_str(),
         WideToUtf8(state_.values.port).c_str());
-  session_ = std::make_unique<MyImage>(state_.decoderBlock.get(), this, nullptr);
+  audio_ = std::make_unique<WaveSink>();
+  session_ = std::make_unique<MyImage>(state_.decoderBlock.get(), this, audio_.get());
   const ConnectValues& v = state_.values;
   session_->SetLoginInfo(v.host, v.port, v.user, v.password, v.path, false);
   const HistoryEntry entry{v.host, v.port, v.user, v.password, v.path};

@@ -76,6 +76,8 @@ class LiveView final : public SessionWindow {
   ShellState& state_;
   LiveViewHooks hooks_;
   std::atomic<HWND> hwnd_{nullptr};
+  // The camera's sound; declared before the session, which feeds it until it ends.
+  std::unique_ptr<AudioSink> audio_;
   std::unique_ptr<MyImage> session_;
   std::unique_ptr<ChannelView> channel_;
   SelectKey selectKey_;
