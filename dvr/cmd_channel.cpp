@@ -21,68 +21,59 @@ void Reset(CmdProgress& p) {
 uint32_t CmdChannel::RecvOpcode() const { return ReadLe32(recvArea); }
 uint32_t CmdChannel::RecvLength() const { return ReadLe32(recvArea + 4); }
 
+// Sends the send area from `done` up to `end`, one send call at a time, so
+// that a retry after a failure never repeats bytes that already went out.
+// False after four failures in a row.
+bool SendUpTo(CmdChannel* channel, uint32_t end) {
+  CmdProgress& p = channel->send;
+  while (p.done < end) {
+    if (p.failures >= kMaxSendAttempts) return false;
+    p.due = end - p.done;
+    const long n = SocketSend(channel->socket, channel->sendArea + p.done, p.due);
+    if (n > 0) {
+      p.done += static_cast<uint32_t>(n);
+      p.failures = 0;
+    } else {
+      ++p.failures;
+    }
+  }
+  p.due = 0;
+  return true;
+}
+
 int SendStep(CmdChannel* channel) {
   CmdProgress& p = channel->send;
   const uint32_t length = ReadLe32(channel->sendArea + 4);
   p.failures = 0;
-  for (;;) {
-    if (p.failures >= kMaxSendAttempts) return 0;
-    switch (p.step) {
-      case CMD_STEP_OPCODE:
-        p.done = 0;
-        p.due = 4;
-        if (SendAll(channel->socket, channel->sendArea, 4) == 4) {
-          p.done = 4;
-          p.failures = 0;
-          p.step = CMD_STEP_LENGTH;
-          return 1;
-        }
-        ++p.failures;
-        break;
-      case CMD_STEP_LENGTH:
-        p.due = length;
-        if (length >= CMD_MAX_PAYLOAD) {
-          p.step = CMD_STEP_BAD_LENGTH;
-          return 1;
-        }
-        p.due = 4;
-        if (SendAll(channel->socket, channel->sendArea + 4, 4) == 4) {
-          p.done += 4;
-          p.failures = 0;
-          p.step = CMD_STEP_PAYLOAD;
-          return 1;
-        }
-        ++p.failures;
-        break;
-      case CMD_STEP_PAYLOAD:
-        p.due = length;
-        if (length >= CMD_MAX_PAYLOAD) {
-          p.step = CMD_STEP_BAD_LENGTH;
-          return 1;
-        }
-        while (p.due != 0) {
-          if (p.failures >= kMaxSendAttempts) return 0;
-          const long n = SendAll(channel->socket, channel->sendArea + p.done, p.due);
-          if (n > 0) {
-            p.done += static_cast<uint32_t>(n);
-            p.due -= static_cast<uint32_t>(n);
-            p.failures = 0;
-          } else {
-            ++p.failures;
-          }
-        }
+  switch (p.step) {
+    case CMD_STEP_OPCODE:
+      p.done = 0;
+      if (!SendUpTo(channel, 4)) return 0;
+      p.step = CMD_STEP_LENGTH;
+      return 1;
+    case CMD_STEP_LENGTH:
+    case CMD_STEP_PAYLOAD:
+      if (length >= CMD_MAX_PAYLOAD) {
+        p.step = CMD_STEP_BAD_LENGTH;
+        return 1;
+      }
+      if (p.step == CMD_STEP_LENGTH) {
+        if (!SendUpTo(channel, CMD_HEADER_SIZE)) return 0;
+        p.step = CMD_STEP_PAYLOAD;
+      } else {
+        if (!SendUpTo(channel, CMD_HEADER_SIZE + length)) return 0;
         p.step = CMD_STEP_COMPLETE;
-        return 1;
-      case CMD_STEP_COMPLETE:
-        Reset(p);
-        return 1;
-      case CMD_STEP_ABORTED:
-      case CMD_STEP_BAD_LENGTH:
-        Reset(p);
-        return 0;
-      default:
-        return 0;
-    }
+      }
+      return 1;
+    case CMD_STEP_COMPLETE:
+      Reset(p);
+      return 1;
+    case CMD_STEP_ABORTED:
+    case CMD_STEP_BAD_LENGTH:
+      Reset(p);
+      return 0;
+    default:
+      return 0;
   }
 }
 
