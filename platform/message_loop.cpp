@@ -144,7 +144,9 @@ uint32_t RunTimers() {
   for (const Timer& t : sys->timers) {
     if (static_cast<int32_t>(now - t.due) >= 0) due.emplace_back(t.hwnd, t.id);
   }
-  for (auto [hwnd, id] : due) {
+  for (const auto& entry : due) {
+    const uint32_t hwnd = entry.first;
+    const UINT id = entry.second;
     // A callback may have killed or restarted this timer meanwhile.
     auto it = std::find_if(sys->timers.begin(), sys->timers.end(),
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
