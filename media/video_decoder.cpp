@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "media/vol_header.h"
+#include "media/yuv_to_bgr.h"
 
 namespace pallux::media {
 namespace {
@@ -42,6 +43,7 @@ int VideoDecoder::Open(const BitmapInfoHeader* input, const BitmapInfoHeader* /*
   extendedVol_ = false;
   lastType_ = XVID_TYPE_NOTHING;
   codedWidth_ = codedHeight_ = 0;
+  interlaced_ = false;
   if (input == nullptr || input->biWidth <= 0 || input->biHeight <= 0 || input->biWidth > kMaxSide ||
       input->biHeight > kMaxSide)
     return -1;
@@ -143,6 +145,10 @@ bool VideoDecoder::DecodeBitstream(const uint8_t* data, size_t length, uint8_t* 
   return true;
 }
 
+bool VideoDecoder::ConvertsItself() const {
+  return !interlaced_ && codedWidth_ % 2 == 0 && codedHeight_ % 2 == 0;
+}
+
 int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output) {
   xvid_dec_frame_t frame{};
   frame.version = XVID_VERSION;
@@ -150,16 +156,27 @@ int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output
   frame.bitstream = const_cast<uint8_t*>(data);
   frame.length = static_cast<int>(std::min<size_t>(length, INT32_MAX));
 
-  // The library writes codedWidth x codedHeight pixels at the given pitch.
-  const bool known = codedWidth_ > 0 && codedHeight_ > 0;
+  // The library writes codedWidth x codedHeight pixels: its planes, which
+  // are converted here, or (for the forms converted the library's own way)
+  // BGR at the given pitch.
+  const bool known = codedWidth_ > 0 && codedHeight_ > 0 && codedWidth_ <= kMaxSide && codedHeight_ <= kMaxSide;
+  const bool planar = known && ConvertsItself();
   const bool fits = known && codedWidth_ <= width_ && codedHeight_ <= height_;
-  const bool scratch = known && !fits && codedWidth_ <= kMaxSide && codedHeight_ <= kMaxSide;
   const size_t scratchPitch = static_cast<size_t>(codedWidth_) * kBytesPerPixel;
-  if (fits) {
+  const size_t lumaBytes = static_cast<size_t>(codedWidth_) * static_cast<size_t>(codedHeight_);
+  if (planar) {
+    planes_.resize(lumaBytes + lumaBytes / 2);
+    frame.output.csp = XVID_CSP_PLANAR;
+    frame.output.plane[0] = planes_.data();
+    frame.output.plane[1] = planes_.data() + lumaBytes;
+    frame.output.plane[2] = planes_.data() + lumaBytes + lumaBytes / 4;
+    frame.output.stride[0] = codedWidth_;
+    frame.output.stride[1] = frame.output.stride[2] = codedWidth_ / 2;
+  } else if (fits) {
     frame.output.csp = colourMode_;
     frame.output.plane[0] = output;
     frame.output.stride[0] = width_ * kBytesPerPixel;
-  } else if (scratch) {
+  } else if (known) {
     picture_.resize(scratchPitch * static_cast<size_t>(codedHeight_));
     frame.output.csp = colourMode_;
     frame.output.plane[0] = picture_.data();
@@ -175,12 +192,22 @@ int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output
   if (stats.type == XVID_TYPE_VOL) {
     codedWidth_ = stats.data.vol.width;
     codedHeight_ = stats.data.vol.height;
-  } else if (scratch && stats.type >= XVID_TYPE_IVOP) {
-    // The first rows and columns of the larger picture, in buffer order.
-    const size_t rows = static_cast<size_t>(std::min(codedHeight_, height_));
-    const size_t bytes = static_cast<size_t>(std::min(codedWidth_, width_)) * kBytesPerPixel;
+    interlaced_ = (stats.data.vol.general & XVID_VOL_INTERLACING) != 0;
+  } else if (stats.type >= XVID_TYPE_IVOP) {
+    // The first rows and columns of a larger picture, in buffer order.
+    const int rows = std::min(codedHeight_, height_);
+    const int columns = std::min(codedWidth_, width_);
     const size_t pitch = static_cast<size_t>(width_) * kBytesPerPixel;
-    for (size_t y = 0; y < rows; ++y) std::memcpy(output + y * pitch, picture_.data() + y * scratchPitch, bytes);
+    if (planar) {
+      const PlanarPicture picture{planes_.data(), planes_.data() + lumaBytes, planes_.data() + lumaBytes + lumaBytes / 4,
+                                  codedWidth_,    codedWidth_ / 2,             codedWidth_,
+                                  codedHeight_};
+      ConvertToBgr(picture, rows, columns, (colourMode_ & XVID_CSP_VFLIP) != 0, output, static_cast<int>(pitch));
+    } else if (known && !fits) {
+      const size_t bytes = static_cast<size_t>(columns) * kBytesPerPixel;
+      for (size_t y = 0; y < static_cast<size_t>(rows); ++y)
+        std::memcpy(output + y * pitch, picture_.data() + y * scratchPitch, bytes);
+    }
   }
   return used;
 }

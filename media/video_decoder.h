@@ -72,8 +72,8 @@ class VideoDecoder {
   // height * 3 bytes of the size given to Open (top row of the coded
   // picture at the lowest address, or the bottom row once the stream turned
   // out to be flipped). Writes never pass that size, whatever size the
-  // stream codes: a larger coded picture is decoded into a scratch picture
-  // and its first rows and columns are copied. biSizeImage is reduced to
+  // stream codes: of a larger coded picture only the first rows and columns
+  // are written. biSizeImage is reduced to
   // the stripped frame length; the frame bytes are as they came.
   // Returns 0 when the frame was taken (even when the library made no
   // picture of it) and -1 when it was refused (envelope faults, and a VOL
@@ -99,6 +99,9 @@ class VideoDecoder {
   // False when the bitstream's VOL header codes an unreasonably large picture.
   bool DecodeBitstream(const uint8_t* data, size_t length, uint8_t* output);
   int DecodeOnce(const uint8_t* data, size_t length, uint8_t* output);
+  // True when this stream's pictures are converted to BGR here rather than
+  // by the library (media/yuv_to_bgr.h): even sizes, progressive.
+  bool ConvertsItself() const;
 
   void* sharedBlock_;
   void* handle_ = nullptr;
@@ -109,12 +112,14 @@ class VideoDecoder {
   int lastType_ = 0;
   int codedWidth_ = 0;   // from the last VOL header the library read
   int codedHeight_ = 0;
+  bool interlaced_ = false;  // from the last VOL header: the library converts interlaced pictures itself
   PrivacyMask mask_;
   int maskLoads_ = 0;
   uint32_t sumComputed_ = 0;
   uint32_t sumFound_ = 0;
   std::vector<uint8_t> bitstream_;  // scratch copy for VOL header rewriting
-  std::vector<uint8_t> picture_;    // scratch picture for oversized coded pictures
+  std::vector<uint8_t> picture_;    // scratch picture for oversized coded pictures the library converts
+  std::vector<uint8_t> planes_;     // the library's decoded planes, for the conversion done here
 };
 
 }  // namespace pallux::media

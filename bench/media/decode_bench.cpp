@@ -4,6 +4,8 @@
 // front end's own share is measured apart (everything but the library).
 //
 // Run: build-*/bin/decode_bench   (a Release build)
+//   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true, and compare the _min rows.
 #include <benchmark/benchmark.h>
 #include <xvid.h>
 
@@ -12,12 +14,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "media/decoder_frame.h"
 #include "media/video_decoder.h"
 #include "media/vol_header.h"
+#include "media/yuv_to_bgr.h"
 #include "sim/frames/recorder_frame.h"
 #include "tests/media/decoder_fixture.h"
 
@@ -130,23 +134,36 @@ void BM_XvidcoreNoConversion(benchmark::State& state) {
   xvid_dec_create_t create{};
   create.version = XVID_VERSION;
   xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
+  xvid_image_t output{};
+  output.csp = XVID_CSP_INTERNAL;  // this xvidcore writes nothing for it: decoding alone
   for (auto _ : state) {
     for (const auto& f : s.bare) {
-      size_t pos = 0;
-      while (pos < f.size()) {
-        xvid_dec_frame_t frame{};
-        frame.version = XVID_VERSION;
-        frame.bitstream = const_cast<uint8_t*>(f.data() + pos);
-        frame.length = static_cast<int>(f.size() - pos);
-        frame.output.csp = XVID_CSP_INTERNAL;
-        xvid_dec_stats_t stats{};
-        stats.version = XVID_VERSION;
-        const int used = xvid_decore(create.handle, XVID_DEC_DECODE, &frame, &stats);
-        if (used < 1 || stats.type >= XVID_TYPE_IVOP) break;
-        pos += static_cast<size_t>(used);
-      }
+      pallux::test::DecodeUntilPicture(create.handle, f, output);
       benchmark::ClobberMemory();
     }
+  }
+  SetCounters(state, s);
+  xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
+}
+
+// xvidcore decoding with its planes copied out, as the front end takes them
+// for its own conversion.
+void BM_XvidcorePlanes(benchmark::State& state) {
+  const Stream& s = GetStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  xvid_dec_create_t create{};
+  create.version = XVID_VERSION;
+  xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
+  std::vector<uint8_t> planes(static_cast<size_t>(s.width) * s.height * 3 / 2);
+  xvid_image_t output{};
+  output.csp = XVID_CSP_PLANAR;
+  output.plane[0] = planes.data();
+  output.plane[1] = planes.data() + s.width * s.height;
+  output.plane[2] = planes.data() + s.width * s.height * 5 / 4;
+  output.stride[0] = s.width;
+  output.stride[1] = output.stride[2] = s.width / 2;
+  for (auto _ : state) {
+    for (const auto& f : s.bare) pallux::test::DecodeUntilPicture(create.handle, f, output);
+    benchmark::DoNotOptimize(planes.data());
   }
   SetCounters(state, s);
   xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
@@ -195,15 +212,67 @@ void BM_Libavcodec(benchmark::State& state) {
   avcodec_free_context(&ctx);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) { b->Args({352, 288})->Args({720, 576}); }
+
+// The conversion alone, on one decoded picture: the front end's own
+// converter against swscale's (bilinear, as above), same planes, same output.
+struct Planes {
+  int width, height;
+  std::vector<uint8_t> bytes;
+  const uint8_t* Y() const { return bytes.data(); }
+  const uint8_t* U() const { return bytes.data() + width * height; }
+  const uint8_t* V() const { return bytes.data() + width * height * 5 / 4; }
+};
+
+Planes DecodedPlanes(const Stream& s) { return {s.width, s.height, pallux::test::DecodePlanes(s.bare[0], s.width, s.height)}; }
+
+void BM_ConvertOwn(benchmark::State& state) {
+  const Stream& s = GetStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Planes p = DecodedPlanes(s);
+  std::vector<uint8_t> picture(static_cast<size_t>(s.width) * s.height * 3);
+  const media::PlanarPicture in{p.Y(), p.U(), p.V(), s.width, s.width / 2, s.width, s.height};
+  for (auto _ : state) {
+    media::ConvertToBgr(in, s.height, s.width, false, picture.data(), s.width * 3);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ConvertSwscale(benchmark::State& state) {
+  const Stream& s = GetStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const Planes p = DecodedPlanes(s);
+  std::vector<uint8_t> picture(static_cast<size_t>(s.width) * s.height * 3);
+  SwsContext* sws = sws_getContext(s.width, s.height, AV_PIX_FMT_YUV420P, s.width, s.height, AV_PIX_FMT_BGR24,
+                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+  const uint8_t* src[3] = {p.Y(), p.U(), p.V()};
+  const int srcStride[3] = {s.width, s.width / 2, s.width / 2};
+  uint8_t* dst[1] = {picture.data()};
+  const int dstStride[1] = {s.width * 3};
+  for (auto _ : state) {
+    sws_scale(sws, src, srcStride, 0, s.height, dst, dstStride);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  sws_freeContext(sws);
+}
+
+// The machines these run on are shared: with --benchmark_repetitions the
+// fastest repetition is the figure least disturbed by other work.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({352, 288})->Args({720, 576})->ComputeStatistics("min", Fastest);
+}
 void SizesAv(benchmark::internal::Benchmark* b) {
-  b->Args({352, 288, 1})->Args({720, 576, 1})->Args({352, 288, 0})->Args({720, 576, 0});
+  b->Args({352, 288, 1})->Args({720, 576, 1})->Args({352, 288, 0})->Args({720, 576, 0})->ComputeStatistics("min", Fastest);
 }
 
 BENCHMARK(BM_FrontEnd)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xvidcore)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XvidcoreNoConversion)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XvidcorePlanes)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libavcodec)->Apply(SizesAv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertOwn)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertSwscale)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrontEndOwnWork)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

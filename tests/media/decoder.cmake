@@ -9,6 +9,7 @@ pallux_add_gtest(media_decoder_test
     ${CMAKE_CURRENT_LIST_DIR}/decoder_frame_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tool_decode_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/yuv_to_bgr_test.cpp
   LIBS pallux_media pallux_sim_frames)
 # The tool test runs pallux-tool decode.
 target_compile_definitions(media_decoder_test PRIVATE PALLUX_TOOL_PATH="$<TARGET_FILE:pallux-tool>")
@@ -36,6 +37,7 @@ pallux_add_fuzzer(media_video_decoder_fuzz
     ${PROJECT_SOURCE_DIR}/media/decoder_frame.cpp
     ${PROJECT_SOURCE_DIR}/media/decoder_mask.cpp
     ${PROJECT_SOURCE_DIR}/media/vol_header.cpp
+    ${PROJECT_SOURCE_DIR}/media/yuv_to_bgr.cpp
   LIBS xvidcore
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
 if(TARGET media_video_decoder_fuzz)

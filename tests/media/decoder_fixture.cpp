@@ -54,22 +54,45 @@ ReferenceDecoder::~ReferenceDecoder() {
 }
 
 const Bytes& ReferenceDecoder::Decode(const Bytes& bitstream) {
+  xvid_image_t output{};
+  output.csp = XVID_CSP_BGR | (flipped_ ? XVID_CSP_VFLIP : 0);
+  output.plane[0] = picture_.data();
+  output.stride[0] = width_ * 3;
+  DecodeUntilPicture(handle_, bitstream, output);
+  return picture_;
+}
+
+void DecodeUntilPicture(void* handle, const Bytes& bitstream, const xvid_image_t& output) {
   size_t pos = 0;
   while (pos < bitstream.size()) {
     xvid_dec_frame_t frame{};
     frame.version = XVID_VERSION;
     frame.bitstream = const_cast<uint8_t*>(bitstream.data() + pos);
     frame.length = static_cast<int>(bitstream.size() - pos);
-    frame.output.csp = XVID_CSP_BGR | (flipped_ ? XVID_CSP_VFLIP : 0);
-    frame.output.plane[0] = picture_.data();
-    frame.output.stride[0] = width_ * 3;
+    frame.output = output;
     xvid_dec_stats_t stats{};
     stats.version = XVID_VERSION;
-    const int used = xvid_decore(handle_, XVID_DEC_DECODE, &frame, &stats);
+    const int used = xvid_decore(handle, XVID_DEC_DECODE, &frame, &stats);
     if (used < 1 || stats.type >= XVID_TYPE_IVOP) break;
     pos += static_cast<size_t>(used);
   }
-  return picture_;
+}
+
+Bytes DecodePlanes(const Bytes& bitstream, int width, int height) {
+  Bytes planes(static_cast<size_t>(width) * height * 3 / 2);
+  xvid_dec_create_t create{};
+  create.version = XVID_VERSION;
+  xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
+  xvid_image_t output{};
+  output.csp = XVID_CSP_PLANAR;
+  output.plane[0] = planes.data();
+  output.plane[1] = planes.data() + width * height;
+  output.plane[2] = planes.data() + width * height * 5 / 4;
+  output.stride[0] = width;
+  output.stride[1] = output.stride[2] = width / 2;
+  DecodeUntilPicture(create.handle, bitstream, output);
+  xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
+  return planes;
 }
 
 std::string FirstPixelDifference(const Bytes& a, const Bytes& b, int width) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <xvid.h>
+
 #include "sim/frames/recorder_encoder.h"
 
 namespace pallux::test {
@@ -40,6 +42,14 @@ class ReferenceDecoder {
   bool flipped_;
   Bytes picture_;
 };
+
+// Feeds `bitstream` to an xvidcore decoder until it gives a picture (or
+// nothing more can be decoded), writing pictures as `output` says.
+void DecodeUntilPicture(void* handle, const Bytes& bitstream, const xvid_image_t& output);
+
+// The library's planes (Y, then U and V of width/2 x height/2) of a bare
+// key frame, decoded by a decoder of its own.
+Bytes DecodePlanes(const Bytes& bitstream, int width, int height);
 
 // "row 12 col 40: 01 02 03 vs 04 05 06" for the first differing pixel, or "".
 std::string FirstPixelDifference(const Bytes& a, const Bytes& b, int width);
