@@ -159,11 +159,90 @@ __attribute__((target("avx2"))) void BlocksAvx2(const RowPair& rows, const uint8
     }
   }
 }
+
+// Where pixel p of a 64-pixel block sits in a packed channel vector: each
+// 128-bit lane holds 16 pixels in the packed order above.
+constexpr int PackedPosition64(int pixel) { return 16 * (pixel / 16) + PackedPosition(pixel % 16); }
+
+// The interleave of 64 pixels into 192 bytes with byte permutes across the
+// whole register: for output chunk c, blue and green bytes come from one
+// two-source permute, red bytes are merged by a second.
+struct Interleave64 {
+  std::array<std::array<uint8_t, 64>, 3> blueGreen{};  // index into blue (0-63) or green (64-127)
+  std::array<std::array<uint8_t, 64>, 3> red{};
+  std::array<uint64_t, 3> blueGreenBytes{};  // mask bits: bytes taken from blue or green
+};
+constexpr Interleave64 MakeInterleave64() {
+  Interleave64 t;
+  for (int chunk = 0; chunk < 3; ++chunk)
+    for (int j = 0; j < 64; ++j) {
+      const int n = chunk * 64 + j, pixel = n / 3, channel = n % 3;
+      const auto position = static_cast<uint8_t>(PackedPosition64(pixel));
+      if (channel == 2) {
+        t.red[chunk][j] = position;
+      } else {
+        t.blueGreen[chunk][j] = static_cast<uint8_t>(position + 64 * channel);
+        t.blueGreenBytes[chunk] |= uint64_t{1} << j;
+      }
+    }
+  return t;
+}
+constexpr Interleave64 kInterleave64 = MakeInterleave64();
+
+// Blocks of 64 pixels, the same arithmetic, with AVX-512 (byte and word
+// instructions, and byte permutes).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BlocksAvx512(const RowPair& rows, const uint8_t* u,
+                                                                          const uint8_t* v, int offset, int count) {
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  const __m512i yOffset = _mm512_set1_epi16(16), chromaOffset = _mm512_set1_epi16(128);
+  const __m512i yMul = _mm512_set1_epi16(74), buMul = _mm512_set1_epi16(129), guMul = _mm512_set1_epi16(25);
+  const __m512i gvMul = _mm512_set1_epi16(52), rvMul = _mm512_set1_epi16(102);
+  __m512i blueGreen[3], red[3];
+  __mmask64 blueGreenBytes[3];
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    blueGreen[chunk] = _mm512_loadu_si512(kInterleave64.blueGreen[chunk].data());
+    red[chunk] = _mm512_loadu_si512(kInterleave64.red[chunk].data());
+    blueGreenBytes[chunk] = kInterleave64.blueGreenBytes[chunk];
+  }
+
+  for (int i = 0; i < count; ++i) {
+    const int x = offset + 64 * i;
+    // Chroma words 8k to 8k + 7 in lane k, the lane of pixels 16k to 16k + 15.
+    const __m512i uWords = _mm512_sub_epi16(
+        _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + x / 2))), chromaOffset);
+    const __m512i vWords = _mm512_sub_epi16(
+        _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x / 2))), chromaOffset);
+    const __m512i bu = _mm512_mullo_epi16(uWords, buMul);
+    const __m512i guv = _mm512_add_epi16(_mm512_mullo_epi16(uWords, guMul), _mm512_mullo_epi16(vWords, gvMul));
+    const __m512i rv = _mm512_mullo_epi16(vWords, rvMul);
+    for (int row = 0; row < 2; ++row) {
+      const __m512i yBytes = _mm512_loadu_si512(rows.y[row] + x);
+      const __m512i lumaEven =
+          _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(yBytes, lowBytes), yOffset), yMul);
+      const __m512i lumaOdd = _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(yBytes, 8), yOffset), yMul);
+      const __m512i blue = _mm512_packus_epi16(_mm512_srai_epi16(_mm512_adds_epi16(lumaEven, bu), 6),
+                                               _mm512_srai_epi16(_mm512_adds_epi16(lumaOdd, bu), 6));
+      const __m512i green = _mm512_packus_epi16(_mm512_srai_epi16(_mm512_sub_epi16(lumaEven, guv), 6),
+                                                _mm512_srai_epi16(_mm512_sub_epi16(lumaOdd, guv), 6));
+      const __m512i reds = _mm512_packus_epi16(_mm512_srai_epi16(_mm512_add_epi16(lumaEven, rv), 6),
+                                               _mm512_srai_epi16(_mm512_add_epi16(lumaOdd, rv), 6));
+      uint8_t* out = rows.out[row] + 3 * x;
+      for (int chunk = 0; chunk < 3; ++chunk) {
+        const __m512i bg = _mm512_maskz_permutex2var_epi8(blueGreenBytes[chunk], blue, blueGreen[chunk], green);
+        const __m512i bytes = _mm512_mask_permutexvar_epi8(bg, ~blueGreenBytes[chunk], red[chunk], reds);
+        _mm512_storeu_si512(out + 64 * chunk, bytes);
+      }
+    }
+  }
+}
 #endif
 
 Kernel SelectKernel(ConversionPath path) {
 #ifdef PALLUX_HAVE_X86_PATHS
-  if (path == ConversionPath::Fastest && __builtin_cpu_supports("avx2")) return {BlocksAvx2, 32};
+  if (path == ConversionPath::Fastest && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
+    return {BlocksAvx512, 64};
+  if ((path == ConversionPath::Fastest || path == ConversionPath::Avx2) && __builtin_cpu_supports("avx2"))
+    return {BlocksAvx2, 32};
   if (path != ConversionPath::Portable && __builtin_cpu_supports("ssse3")) return {BlocksSsse3, 16};
 #else
   (void)path;

@@ -2,8 +2,8 @@
 // sessions show, with the same arithmetic as xvidcore's own output stage on
 // x86: the columns before kFastColumns(width) use its 6-bit fixed-point
 // coefficients, the rest its 13-bit ones, each 2 x 2 block sharing one
-// chroma sample. Doing it here, with AVX2 or SSSE3 when the processor has
-// them, is much faster than the library's conversion, and the pictures stay
+// chroma sample. Doing it here, with AVX-512, AVX2 or SSSE3 when the
+// processor has them, is much faster than the library's conversion, and the pictures stay
 // byte for byte the library's (the decoder tests check it).
 //
 // Pure functions, safe from any thread.
@@ -32,7 +32,7 @@ inline int FastColumns(int width) { return width % 16 != 0 ? width - width % 16 
 
 // The instruction sets the conversion can use; every path gives the same
 // bytes. Sessions take the fastest the processor has; tests try each one.
-enum class ConversionPath { Fastest, Ssse3, Portable };
+enum class ConversionPath { Fastest, Avx2, Ssse3, Portable };
 bool PathAvailable(ConversionPath path);
 
 // Writes the first `rows` x `columns` pixels of `picture` (both within its

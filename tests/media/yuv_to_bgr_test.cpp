@@ -90,8 +90,9 @@ struct SizeCase {
 };
 
 // Widths with the library's 6-bit columns ending at a multiple of 16 plus
-// 0, 8 and 14, below and above one AVX2 block, and the sessions' sizes.
-const SizeCase kSizes[] = {{16, 16}, {24, 16}, {40, 32}, {48, 32}, {56, 16}, {200, 48},
+// 0, 8 and 14, below and above one block of each path, and the sessions'
+// sizes.
+const SizeCase kSizes[] = {{16, 16}, {24, 16}, {40, 32}, {48, 32}, {56, 16}, {72, 16}, {200, 48},
                            {344, 64}, {352, 288}, {360, 64}, {720, 576}};
 
 class ConversionPaths : public testing::TestWithParam<ConversionPath> {};
@@ -141,6 +142,7 @@ TEST_P(ConversionPaths, CutPicturesMatchAndStayInside) {
 std::string PathName(const testing::TestParamInfo<ConversionPath>& path) {
   switch (path.param) {
     case ConversionPath::Fastest: return "Fastest";
+    case ConversionPath::Avx2: return "Avx2";
     case ConversionPath::Ssse3: return "Ssse3";
     case ConversionPath::Portable: return "Portable";
   }
@@ -148,7 +150,8 @@ std::string PathName(const testing::TestParamInfo<ConversionPath>& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConversionPaths,
-                         testing::Values(ConversionPath::Fastest, ConversionPath::Ssse3, ConversionPath::Portable),
+                         testing::Values(ConversionPath::Fastest, ConversionPath::Avx2, ConversionPath::Ssse3,
+                                         ConversionPath::Portable),
                          PathName);
 
 // Through the whole front end: progressive streams are converted here,
