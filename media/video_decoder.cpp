@@ -163,15 +163,16 @@ int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output
   const bool planar = known && ConvertsItself();
   const bool fits = known && codedWidth_ <= width_ && codedHeight_ <= height_;
   const size_t scratchPitch = static_cast<size_t>(codedWidth_) * kBytesPerPixel;
-  const size_t lumaBytes = static_cast<size_t>(codedWidth_) * static_cast<size_t>(codedHeight_);
+  PlanarPicture planes;
   if (planar) {
-    planes_.resize(lumaBytes + lumaBytes / 2);
+    planes_.resize(ContiguousPlanesBytes(codedWidth_, codedHeight_));
+    planes = ContiguousPlanes(planes_.data(), codedWidth_, codedHeight_);
     frame.output.csp = XVID_CSP_PLANAR;
-    frame.output.plane[0] = planes_.data();
-    frame.output.plane[1] = planes_.data() + lumaBytes;
-    frame.output.plane[2] = planes_.data() + lumaBytes + lumaBytes / 4;
-    frame.output.stride[0] = codedWidth_;
-    frame.output.stride[1] = frame.output.stride[2] = codedWidth_ / 2;
+    frame.output.plane[0] = const_cast<uint8_t*>(planes.y);
+    frame.output.plane[1] = const_cast<uint8_t*>(planes.u);
+    frame.output.plane[2] = const_cast<uint8_t*>(planes.v);
+    frame.output.stride[0] = planes.yPitch;
+    frame.output.stride[1] = frame.output.stride[2] = planes.chromaPitch;
   } else if (fits) {
     frame.output.csp = colourMode_;
     frame.output.plane[0] = output;
@@ -199,10 +200,7 @@ int VideoDecoder::DecodeOnce(const uint8_t* data, size_t length, uint8_t* output
     const int columns = std::min(codedWidth_, width_);
     const size_t pitch = static_cast<size_t>(width_) * kBytesPerPixel;
     if (planar) {
-      const PlanarPicture picture{planes_.data(), planes_.data() + lumaBytes, planes_.data() + lumaBytes + lumaBytes / 4,
-                                  codedWidth_,    codedWidth_ / 2,             codedWidth_,
-                                  codedHeight_};
-      ConvertToBgr(picture, rows, columns, (colourMode_ & XVID_CSP_VFLIP) != 0, output, static_cast<int>(pitch));
+      ConvertToBgr(planes, rows, columns, (colourMode_ & XVID_CSP_VFLIP) != 0, output, static_cast<int>(pitch));
     } else if (known && !fits) {
       const size_t bytes = static_cast<size_t>(columns) * kBytesPerPixel;
       for (size_t y = 0; y < static_cast<size_t>(rows); ++y)

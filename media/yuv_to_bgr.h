@@ -9,6 +9,7 @@
 // Pure functions, safe from any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pallux::media {
@@ -24,6 +25,16 @@ struct PlanarPicture {
   int width = 0;
   int height = 0;
 };
+
+// A width x height picture kept in one block, as the decoder asks the
+// library for it: Y, then U, then V, each plane without padding.
+inline size_t ContiguousPlanesBytes(int width, int height) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * 3 / 2;
+}
+inline PlanarPicture ContiguousPlanes(const uint8_t* bytes, int width, int height) {
+  const size_t luma = static_cast<size_t>(width) * static_cast<size_t>(height);
+  return {bytes, bytes + luma, bytes + luma + luma / 4, width, width / 2, width, height};
+}
 
 // The library converts blocks of 16 columns with its 6-bit coefficients and
 // the remaining columns with its 13-bit ones; a width that is a multiple of

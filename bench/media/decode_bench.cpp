@@ -153,14 +153,8 @@ void BM_XvidcorePlanes(benchmark::State& state) {
   xvid_dec_create_t create{};
   create.version = XVID_VERSION;
   xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
-  std::vector<uint8_t> planes(static_cast<size_t>(s.width) * s.height * 3 / 2);
-  xvid_image_t output{};
-  output.csp = XVID_CSP_PLANAR;
-  output.plane[0] = planes.data();
-  output.plane[1] = planes.data() + s.width * s.height;
-  output.plane[2] = planes.data() + s.width * s.height * 5 / 4;
-  output.stride[0] = s.width;
-  output.stride[1] = output.stride[2] = s.width / 2;
+  std::vector<uint8_t> planes(media::ContiguousPlanesBytes(s.width, s.height));
+  const xvid_image_t output = pallux::test::PlanarOutput(planes.data(), s.width, s.height);
   for (auto _ : state) {
     for (const auto& f : s.bare) pallux::test::DecodeUntilPicture(create.handle, f, output);
     benchmark::DoNotOptimize(planes.data());
@@ -215,21 +209,11 @@ void BM_Libavcodec(benchmark::State& state) {
 
 // The conversion alone, on one decoded picture: the front end's own
 // converter against swscale's (bilinear, as above), same planes, same output.
-struct Planes {
-  int width, height;
-  std::vector<uint8_t> bytes;
-  const uint8_t* Y() const { return bytes.data(); }
-  const uint8_t* U() const { return bytes.data() + width * height; }
-  const uint8_t* V() const { return bytes.data() + width * height * 5 / 4; }
-};
-
-Planes DecodedPlanes(const Stream& s) { return {s.width, s.height, pallux::test::DecodePlanes(s.bare[0], s.width, s.height)}; }
-
 void BM_ConvertOwn(benchmark::State& state) {
   const Stream& s = GetStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const Planes p = DecodedPlanes(s);
+  const Bytes planes = pallux::test::DecodePlanes(s.bare[0], s.width, s.height);
   std::vector<uint8_t> picture(static_cast<size_t>(s.width) * s.height * 3);
-  const media::PlanarPicture in{p.Y(), p.U(), p.V(), s.width, s.width / 2, s.width, s.height};
+  const media::PlanarPicture in = media::ContiguousPlanes(planes.data(), s.width, s.height);
   for (auto _ : state) {
     media::ConvertToBgr(in, s.height, s.width, false, picture.data(), s.width * 3);
     benchmark::DoNotOptimize(picture.data());
@@ -239,12 +223,13 @@ void BM_ConvertOwn(benchmark::State& state) {
 
 void BM_ConvertSwscale(benchmark::State& state) {
   const Stream& s = GetStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const Planes p = DecodedPlanes(s);
+  const Bytes planes = pallux::test::DecodePlanes(s.bare[0], s.width, s.height);
+  const media::PlanarPicture in = media::ContiguousPlanes(planes.data(), s.width, s.height);
   std::vector<uint8_t> picture(static_cast<size_t>(s.width) * s.height * 3);
   SwsContext* sws = sws_getContext(s.width, s.height, AV_PIX_FMT_YUV420P, s.width, s.height, AV_PIX_FMT_BGR24,
                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
-  const uint8_t* src[3] = {p.Y(), p.U(), p.V()};
-  const int srcStride[3] = {s.width, s.width / 2, s.width / 2};
+  const uint8_t* src[3] = {in.y, in.u, in.v};
+  const int srcStride[3] = {in.yPitch, in.chromaPitch, in.chromaPitch};
   uint8_t* dst[1] = {picture.data()};
   const int dstStride[1] = {s.width * 3};
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "media/vol_header.h"
+#include "media/yuv_to_bgr.h"
 
 namespace pallux::test {
 
@@ -78,19 +79,24 @@ void DecodeUntilPicture(void* handle, const Bytes& bitstream, const xvid_image_t
   }
 }
 
+xvid_image_t PlanarOutput(uint8_t* planes, int width, int height) {
+  const media::PlanarPicture layout = media::ContiguousPlanes(planes, width, height);
+  xvid_image_t output{};
+  output.csp = XVID_CSP_PLANAR;
+  output.plane[0] = const_cast<uint8_t*>(layout.y);
+  output.plane[1] = const_cast<uint8_t*>(layout.u);
+  output.plane[2] = const_cast<uint8_t*>(layout.v);
+  output.stride[0] = layout.yPitch;
+  output.stride[1] = output.stride[2] = layout.chromaPitch;
+  return output;
+}
+
 Bytes DecodePlanes(const Bytes& bitstream, int width, int height) {
-  Bytes planes(static_cast<size_t>(width) * height * 3 / 2);
+  Bytes planes(media::ContiguousPlanesBytes(width, height));
   xvid_dec_create_t create{};
   create.version = XVID_VERSION;
   xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
-  xvid_image_t output{};
-  output.csp = XVID_CSP_PLANAR;
-  output.plane[0] = planes.data();
-  output.plane[1] = planes.data() + width * height;
-  output.plane[2] = planes.data() + width * height * 5 / 4;
-  output.stride[0] = width;
-  output.stride[1] = output.stride[2] = width / 2;
-  DecodeUntilPicture(create.handle, bitstream, output);
+  DecodeUntilPicture(create.handle, bitstream, PlanarOutput(planes.data(), width, height));
   xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
   return planes;
 }

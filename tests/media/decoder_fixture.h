@@ -47,8 +47,12 @@ class ReferenceDecoder {
 // nothing more can be decoded), writing pictures as `output` says.
 void DecodeUntilPicture(void* handle, const Bytes& bitstream, const xvid_image_t& output);
 
-// The library's planes (Y, then U and V of width/2 x height/2) of a bare
-// key frame, decoded by a decoder of its own.
+// The library's output description for planes kept as media::ContiguousPlanes
+// lays them out in `planes`.
+xvid_image_t PlanarOutput(uint8_t* planes, int width, int height);
+
+// The library's planes (laid out as media::ContiguousPlanes) of a bare key
+// frame, decoded by a decoder of its own.
 Bytes DecodePlanes(const Bytes& bitstream, int width, int height);
 
 // "row 12 col 40: 01 02 03 vs 04 05 06" for the first differing pixel, or "".

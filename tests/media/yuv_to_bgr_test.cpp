@@ -29,10 +29,11 @@ Bytes ExtremePicture(int width, int height, unsigned seed) {
   const uint8_t levels[] = {0, 5, 16, 60, 128, 200, 235, 250, 255};
   auto level = [&] { return levels[random() % std::size(levels)]; };
   auto noisy = [&](int value) { return static_cast<uint8_t>(std::clamp(value + static_cast<int>(random() % 9) - 4, 0, 255)); };
-  const int cw = width / 2, ch = height / 2;
-  Bytes yuv(static_cast<size_t>(width) * height + 2 * static_cast<size_t>(cw) * ch);
-  uint8_t* u = yuv.data() + static_cast<size_t>(width) * height;
-  uint8_t* v = u + static_cast<size_t>(cw) * ch;
+  Bytes yuv(ContiguousPlanesBytes(width, height));
+  const PlanarPicture layout = ContiguousPlanes(yuv.data(), width, height);
+  uint8_t* u = yuv.data() + (layout.u - layout.y);
+  uint8_t* v = yuv.data() + (layout.v - layout.y);
+  const int cw = layout.chromaPitch;
   for (int by = 0; by < (height + 7) / 8; ++by)
     for (int bx = 0; bx < (width + 7) / 8; ++bx) {
       const int yl = level(), ul = level(), vl = level();
@@ -107,7 +108,7 @@ TEST_P(ConversionPaths, MatchTheLibraryByteForByte) {
       test::ReferenceDecoder reference(w, h, flipped);
       for (const Bytes& frame : frames) {
         const Bytes planes = test::DecodePlanes(frame, w, h);
-        const PlanarPicture picture{planes.data(), planes.data() + w * h, planes.data() + w * h * 5 / 4, w, w / 2, w, h};
+        const PlanarPicture picture = ContiguousPlanes(planes.data(), w, h);
         Bytes bgr(static_cast<size_t>(w) * h * 3, 0x55);
         ConvertToBgr(picture, h, w, flipped, bgr.data(), w * 3, GetParam());
         ASSERT_EQ(test::FirstPixelDifference(bgr, reference.Decode(frame), w), "")
@@ -124,7 +125,7 @@ TEST_P(ConversionPaths, CutPicturesMatchAndStayInside) {
   constexpr int kW = 352, kH = 288;
   const Bytes frame = EncodeYuv(kW, kH, 1, false).at(0);
   const Bytes planes = test::DecodePlanes(frame, kW, kH);
-  const PlanarPicture picture{planes.data(), planes.data() + kW * kH, planes.data() + kW * kH * 5 / 4, kW, kW / 2, kW, kH};
+  const PlanarPicture picture = ContiguousPlanes(planes.data(), kW, kH);
   test::ReferenceDecoder reference(kW, kH);
   const Bytes& full = reference.Decode(frame);
   for (const SizeCase cut : {SizeCase{175, 143}, SizeCase{33, 7}, SizeCase{351, 1}, SizeCase{17, 288}}) {
