@@ -58,6 +58,20 @@ int32_t StepByColumn(const std::vector<int32_t>& order, int32_t x, uint32_t live
   return -1;
 }
 
+// A view kind's entry among the 4, 9 and 16 views' tables; the 17-32 view
+// uses the 16 view's.
+const std::vector<int32_t>& OrderOfKind(int32_t kind, const std::vector<int32_t>& four,
+                                        const std::vector<int32_t>& nine, const std::vector<int32_t>& sixteen) {
+  static const std::vector<int32_t> kNone;
+  switch (kind) {
+    case VIEW_KIND_4: return four;
+    case VIEW_KIND_9: return nine;
+    case VIEW_KIND_16:
+    case VIEW_KIND_17_32: return sixteen;
+    default: return kNone;
+  }
+}
+
 }  // namespace
 
 std::vector<std::u16string> MultiViewEntries(uint32_t multich) {
@@ -136,28 +150,14 @@ const std::vector<int32_t>& ColumnOrder(int32_t kind) {
   static const std::vector<int32_t> k4 = {0, 2, 1, 3};
   static const std::vector<int32_t> k9 = {0, 3, 6, 1, 4, 7, 2, 5, 8};
   static const std::vector<int32_t> k16 = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
-  static const std::vector<int32_t> kNone;
-  switch (kind) {
-    case VIEW_KIND_4: return k4;
-    case VIEW_KIND_9: return k9;
-    case VIEW_KIND_16:
-    case VIEW_KIND_17_32: return k16;
-    default: return kNone;
-  }
+  return OrderOfKind(kind, k4, k9, k16);
 }
 
 const std::vector<int32_t>& RotationOrder(int32_t kind) {
   static const std::vector<int32_t> k4 = {2, 0, 3, 1};
   static const std::vector<int32_t> k9 = {6, 3, 0, 7, 4, 1, 8, 5, 2};
   static const std::vector<int32_t> k16 = {12, 8, 4, 0, 13, 9, 5, 1, 14, 10, 6, 2, 15, 11, 7, 3};
-  static const std::vector<int32_t> kNone;
-  switch (kind) {
-    case VIEW_KIND_4: return k4;
-    case VIEW_KIND_9: return k9;
-    case VIEW_KIND_16:
-    case VIEW_KIND_17_32: return k16;
-    default: return kNone;
-  }
+  return OrderOfKind(kind, k4, k9, k16);
 }
 
 int32_t SetIdx(int32_t viewKind, int32_t gridIndex, uint32_t liveMask, uint32_t key, uint32_t* keyToggle) {
