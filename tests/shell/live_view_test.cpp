@@ -90,6 +90,8 @@ class LiveViewTest : public test::DataDirTest {
     testing::internal::CaptureStdout();
     view.Run(main);
     const std::string out = testing::internal::GetCapturedStdout();
+    // Failures inside the steps were printed while stdout was captured.
+    if (HasFailure()) std::fputs(out.c_str(), stdout);
     KillTimer(nullptr, timer);
     DestroyWindow(main);
     stepsDone_ = next;
@@ -121,7 +123,6 @@ void Key(LiveView& v, UINT key) {
 }
 HMENU Control(LiveView& v) { return GetSoftKeyMenu(v.Window(), IDM_LIVE_CONTROL); }
 
-// A picture has been drawn since the last call.
 // The focus cell, shared with the session's client thread.
 int32_t GridIndex(LiveView& v) {
   std::lock_guard lock(v.Session()->gridMutex);
@@ -266,7 +267,8 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
          afterDown = GridIndex(v);
          return true;
        },
-       // The red frame lies in the focused cell of the picture drawn next.
+       // The red frame lies in the focused cell once a picture is painted
+       // after the keys (a repaint without a new picture changes nothing).
        [&](LiveView& v) {
          if (!PictureArrived(v)) return false;
          InvalidateRect(v.Window());
@@ -281,7 +283,7 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
          // Cell 3 of the 4 view is the bottom right quarter.
          const int redBottomRight = CountColour(v, {midX + 4, midY, dest.right, midY + 6}, FOCUS_FRAME_COLOR);
          const int redTopLeft = CountColour(v, {dest.left + 4, dest.top, midX - 4, dest.top + 6}, FOCUS_FRAME_COLOR);
-         EXPECT_GT(redBottomRight, 0);
+         if (redBottomRight == 0) return false;
          EXPECT_EQ(redTopLeft, 0);
          return true;
        },
@@ -333,7 +335,8 @@ TEST_F(LiveViewTest, FocusFrameFollowsTheTurnedPicture) {
          const int midX = (dest.left + dest.right) / 2;
          topRight = CountColour(v, {midX + 6, dest.top, dest.right - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
          topLeft = CountColour(v, {dest.left + 6, dest.top, midX - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
-         return true;
+         // Until a picture is painted after the change, the last one stays.
+         return topRight > 20;
        }});
   EXPECT_EQ(stepsDone_, 3u);
   EXPECT_GT(topRight, 20);
