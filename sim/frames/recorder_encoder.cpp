@@ -4,6 +4,7 @@
 #include <xvid.h>
 
 #include "media/vol_header.h"
+#include "media/yuv_to_bgr.h"
 
 namespace pallux::sim {
 namespace {
@@ -32,7 +33,8 @@ void AddVolExtensions(std::vector<uint8_t>& bitstream) {
   }
 }
 
-std::unique_ptr<RecorderEncoder> RecorderEncoder::Open(int width, int height, int fps, int quality, int keyInterval) {
+std::unique_ptr<RecorderEncoder> RecorderEncoder::Open(int width, int height, int fps, int quality, int keyInterval,
+                                                       bool interlaced) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || fps <= 0 || fps > 1000 ||
       quality < 1 || quality > 100 || keyInterval < 1)
     return nullptr;
@@ -55,6 +57,7 @@ std::unique_ptr<RecorderEncoder> RecorderEncoder::Open(int width, int height, in
   encoder->width_ = width;
   encoder->height_ = height;
   encoder->quant_ = 2 + (100 - quality) * 29 / 99;  // 100 -> 2, 1 -> 31
+  encoder->interlaced_ = interlaced;
   return encoder;
 }
 
@@ -65,15 +68,27 @@ RecorderEncoder::~RecorderEncoder() {
 std::vector<uint8_t> RecorderEncoder::EncodeBitstream(std::span<const uint8_t> picture, bool extendedVol) {
   const size_t pitch = static_cast<size_t>(width_) * 3;
   if (picture.size() < pitch * static_cast<size_t>(height_)) return {};
-  std::vector<uint8_t> out(pitch * static_cast<size_t>(height_) * 2 + 4096);
+  return EncodeInput(XVID_CSP_BGR, picture.data(), static_cast<int>(pitch), extendedVol);
+}
+
+std::vector<uint8_t> RecorderEncoder::EncodePlanesBitstream(std::span<const uint8_t> yuv, bool extendedVol) {
+  // The library takes the chroma pitch as half the luma pitch.
+  if (width_ % 2 != 0 || height_ % 2 != 0 || yuv.size() < media::ContiguousPlanesBytes(width_, height_)) return {};
+  return EncodeInput(XVID_CSP_I420, yuv.data(), width_, extendedVol);
+}
+
+std::vector<uint8_t> RecorderEncoder::EncodeInput(int colourSpace, const uint8_t* input, int stride,
+                                                  bool extendedVol) {
+  std::vector<uint8_t> out(static_cast<size_t>(width_) * 3 * static_cast<size_t>(height_) * 2 + 4096);
 
   xvid_enc_frame_t frame{};
   frame.version = XVID_VERSION;
+  frame.vol_flags = interlaced_ ? XVID_VOL_INTERLACING : 0;
   frame.vop_flags = XVID_VOP_HALFPEL;
   frame.motion = XVID_ME_HALFPELREFINE16;
-  frame.input.csp = XVID_CSP_BGR;
-  frame.input.plane[0] = const_cast<uint8_t*>(picture.data());
-  frame.input.stride[0] = static_cast<int>(pitch);
+  frame.input.csp = colourSpace;
+  frame.input.plane[0] = const_cast<uint8_t*>(input);
+  frame.input.stride[0] = stride;
   frame.type = XVID_TYPE_AUTO;
   frame.quant = quant_;
   frame.bitstream = out.data();

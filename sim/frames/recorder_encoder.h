@@ -18,9 +18,11 @@ class RecorderEncoder {
  public:
   // width x height pictures at `fps` frames a second; quality 1 (coarse) to
   // 100 (finest), mapped to a fixed quantiser. A key frame (with its VOL
-  // header) every `keyInterval` frames. Returns nullptr when the size or
-  // rate is out of range or the library refuses.
-  static std::unique_ptr<RecorderEncoder> Open(int width, int height, int fps, int quality, int keyInterval = 25);
+  // header) every `keyInterval` frames; `interlaced` codes the pictures as
+  // fields, as recorders do for full-size analogue cameras. Returns nullptr
+  // when the size or rate is out of range or the library refuses.
+  static std::unique_ptr<RecorderEncoder> Open(int width, int height, int fps, int quality, int keyInterval = 25,
+                                               bool interlaced = false);
   ~RecorderEncoder();
   RecorderEncoder(const RecorderEncoder&) = delete;
   RecorderEncoder& operator=(const RecorderEncoder&) = delete;
@@ -31,6 +33,10 @@ class RecorderEncoder {
   // failure.
   std::vector<uint8_t> EncodeBitstream(std::span<const uint8_t> picture, bool extendedVol);
 
+  // The same from a 4:2:0 picture: contiguous Y, U and V planes
+  // (ContiguousPlanes), for samples no BGR picture converts to.
+  std::vector<uint8_t> EncodePlanesBitstream(std::span<const uint8_t> yuv, bool extendedVol);
+
   // Encodes one picture and wraps it as a recorder frame; the VOL headers
   // are extended exactly when the form says so (FormHasExtendedVol).
   std::vector<uint8_t> Encode(std::span<const uint8_t> picture, const FrameOptions& options);
@@ -40,10 +46,12 @@ class RecorderEncoder {
 
  private:
   RecorderEncoder() = default;
+  std::vector<uint8_t> EncodeInput(int colourSpace, const uint8_t* input, int stride, bool extendedVol);
   void* handle_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   int quant_ = 4;
+  bool interlaced_ = false;
 };
 
 // Gives every VOL header of `bitstream` that precedes its first VOP the 40

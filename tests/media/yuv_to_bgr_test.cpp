@@ -6,12 +6,12 @@
 #include "media/yuv_to_bgr.h"
 
 #include <gtest/gtest.h>
-#include <xvid.h>
 
 #include <random>
 #include <string>
 
 #include "media/video_decoder.h"
+#include "sim/frames/recorder_encoder.h"
 #include "sim/frames/recorder_frame.h"
 #include "tests/media/decoder_fixture.h"
 #include "tests/media/decoder_session.h"
@@ -49,40 +49,17 @@ Bytes ExtremePicture(int width, int height, unsigned seed) {
   return yuv;
 }
 
-// Key frames at a fine quantiser, so that the decoded samples keep the
+// Key frames at the finest quantiser, so that the decoded samples keep the
 // extremes; `interlaced` codes them as fields.
 std::vector<Bytes> EncodeYuv(int width, int height, int count, bool interlaced) {
-  xvid_gbl_init_t init{};
-  init.version = XVID_VERSION;
-  xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
-  xvid_enc_create_t create{};
-  create.version = XVID_VERSION;
-  create.width = width;
-  create.height = height;
-  create.fincr = 1;
-  create.fbase = 25;
-  create.max_key_interval = 1;
   std::vector<Bytes> frames;
-  if (xvid_encore(nullptr, XVID_ENC_CREATE, &create, nullptr) < 0) return frames;
+  auto encoder = sim::RecorderEncoder::Open(width, height, 25, 100, 1, interlaced);
+  if (!encoder) return frames;
   for (int i = 0; i < count; ++i) {
-    Bytes yuv = ExtremePicture(width, height, 100 + i);
-    Bytes bitstream(static_cast<size_t>(width) * height * 4);
-    xvid_enc_frame_t frame{};
-    frame.version = XVID_VERSION;
-    frame.vol_flags = interlaced ? XVID_VOL_INTERLACING : 0;
-    frame.bitstream = bitstream.data();
-    frame.length = -1;
-    frame.input.csp = XVID_CSP_I420;
-    frame.input.plane[0] = yuv.data();
-    frame.input.stride[0] = width;
-    frame.type = XVID_TYPE_IVOP;
-    frame.quant = 2;
-    const int written = xvid_encore(create.handle, XVID_ENC_ENCODE, &frame, nullptr);
-    if (written <= 0) break;
-    bitstream.resize(static_cast<size_t>(written));
+    Bytes bitstream = encoder->EncodePlanesBitstream(ExtremePicture(width, height, 100 + i), false);
+    if (bitstream.empty()) break;
     frames.push_back(std::move(bitstream));
   }
-  xvid_encore(create.handle, XVID_ENC_DESTROY, nullptr, nullptr);
   return frames;
 }
 
