@@ -159,6 +159,16 @@ int CountHue(LiveView& v, const RECT& r, bool red) {
   return n;
 }
 
+// A recorder of four cameras that offers the 4 view, which the live view
+// opens on.
+sim::DvrConfig FourCameraGrid() {
+  sim::DvrConfig config;
+  config.version = 8330;
+  config.cameraCount = 4;
+  config.multiDisplay = 0x1;
+  return config;
+}
+
 struct ListCase {
   uint32_t version;
   int cameras;
@@ -200,11 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{8330, 9, 0x2, {u"9 Channels"}, "view of 9"}));
 
 TEST_F(LiveViewTest, NextAndPreviousWrapAround) {
-  sim::DvrConfig config;
-  config.version = 8330;
-  config.cameraCount = 4;
-  config.multiDisplay = 0x1;
-  StartSim(config);
+  StartSim(FourCameraGrid());
   std::vector<int32_t> selections;
   Run({[&](LiveView& v) { return PictureArrived(v); },
        [&](LiveView& v) {
@@ -248,11 +254,7 @@ TEST_F(LiveViewTest, NextAndPreviousWrapAround) {
 
 // Cursor keys move the focus frame on the picture; select zooms in and out.
 TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
-  sim::DvrConfig config;
-  config.version = 8330;
-  config.cameraCount = 4;
-  config.multiDisplay = 0x1;
-  StartSim(config);
+  StartSim(FourCameraGrid());
   int32_t before = -2, afterRight = -2, afterDown = -2;
   Run({[&](LiveView& v) { return PictureArrived(v) && v.Channel()->ViewKind() == 0 && v.Session()->liveMask.load() == 0xF; },
        [&](LiveView& v) {
@@ -311,11 +313,7 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
 // A turned picture places the cells by the rotation order: cell 0 of the
 // 4 view is drawn at the top right.
 TEST_F(LiveViewTest, FocusFrameFollowsTheTurnedPicture) {
-  sim::DvrConfig config;
-  config.version = 8330;
-  config.cameraCount = 4;
-  config.multiDisplay = 0x1;
-  StartSim(config);
+  StartSim(FourCameraGrid());
   int topRight = -1, topLeft = -1;
   Run({[&](LiveView& v) { return PictureArrived(v) && v.Channel()->ViewKind() == 0; },
        [&](LiveView& v) {
