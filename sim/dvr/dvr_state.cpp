@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/dvr/dvr_opcodes.h"
+#include "util/byte_order.h"
 
 namespace pallux::sim {
 namespace {
@@ -14,10 +15,6 @@ constexpr int kPinsPerModule = 16;
 
 bool Listed(const std::vector<int>& numbers, int index) {
   return std::find(numbers.begin(), numbers.end(), index + 1) != numbers.end();
-}
-
-void PutLe32(std::vector<uint8_t>* out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ std::vector<uint8_t> DvrState::CameraListPayload() const {
   for (size_t i = 0; i < slots; ++i) {
     const std::string name = Name(static_cast<int>(i));
     std::memcpy(out.data() + i * CAMERA_NAME_BYTES, name.data(), std::min(name.size(), CAMERA_NAME_BYTES - 1));
-    PutLe32(&out, slots * CAMERA_NAME_BYTES + 4 * i, present_[i] ? 1 : 0);
+    WriteLe32(out.data() + slots * CAMERA_NAME_BYTES + 4 * i, present_[i] ? 1 : 0);
   }
   return out;
 }

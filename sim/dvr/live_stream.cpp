@@ -9,15 +9,12 @@
 #include "sim/dvr/send_packet.h"
 #include "sim/dvr/test_picture.h"
 #include "sim/dvr/tone_audio.h"
+#include "util/byte_order.h"
 
 namespace pallux::sim {
 namespace {
 
 constexpr uint32_t kPollMs = 20;
-
-void PutLe32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Signed tick difference: positive when `tick` is still ahead of now.
 int32_t TicksUntil(uint32_t tick) { return static_cast<int32_t>(tick - GetTickCount()); }
@@ -143,12 +140,12 @@ bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
     recording = state_.Recording(view.camera);
   }
   uint8_t header[VIDEO_HEADER_BYTES];
-  PutLe32(header, static_cast<uint32_t>(frame.size()));
+  WriteLe32(header, static_cast<uint32_t>(frame.size()));
   std::memcpy(header + 4, &now, sizeof now);
-  PutLe32(header + 20, recording ? 1 : 0);
-  PutLe32(header + 24, state_.LiveMask());
+  WriteLe32(header + 20, recording ? 1 : 0);
+  WriteLe32(header + 24, state_.LiveMask());
   wire_.clear();
-  AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, header, sizeof header);
+  if (!AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, header, sizeof header)) return false;
 
   const uint32_t number = framesSent_ + 1;
   const bool cut = state_.Config().dropMidFrame == number;
@@ -156,7 +153,7 @@ bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
   const size_t limit = cut ? frame.size() / 2 : frame.size();
   for (size_t done = 0; done < limit;) {
     const uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(VIDEO_CHUNK_BYTES, limit - done));
-    AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, frame.data() + done, chunk);
+    if (!AppendPacket(&wire_, OP_CMD_VIDEO_REQ1, frame.data() + done, chunk)) return false;
     done += chunk;
   }
   if (!SendWire(channel_.socket, wire_)) return false;
@@ -182,11 +179,11 @@ bool LiveStream::SendFrame(const ViewSettings& view, StreamEnd* end) {
 bool LiveStream::SendAudioBlock(int camera, uint32_t blockNumber) {
   const std::vector<uint8_t> block = ToneBlock(camera, blockNumber);
   uint8_t header[4];
-  PutLe32(header, static_cast<uint32_t>(block.size()));
+  WriteLe32(header, static_cast<uint32_t>(block.size()));
   wire_.clear();
-  AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, header, sizeof header);
-  AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, block.data(), static_cast<uint32_t>(block.size()));
-  return SendWire(channel_.socket, wire_);
+  return AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, header, sizeof header) &&
+         AppendPacket(&wire_, OP_CMD_GET_WAV_REQ1, block.data(), static_cast<uint32_t>(block.size())) &&
+         SendWire(channel_.socket, wire_);
 }
 
 }  // namespace pallux::sim

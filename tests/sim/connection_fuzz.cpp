@@ -10,6 +10,8 @@
 #include "platform/socket.h"
 #include "sim/dvr/dvr_server.h"
 #include "sim/dvr/rsa_key.h"
+#include "sim/dvr/send_packet.h"
+#include "util/byte_order.h"
 
 namespace {
 
@@ -28,32 +30,22 @@ sim::DvrServer* Server() {
   return server.get();
 }
 
-void PutLe32(std::vector<uint8_t>* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-bool SendBytes(SocketHandle& s, const std::vector<uint8_t>& bytes) {
-  return SendAll(s, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-}
-
 // Start, key and a login block of zero bytes (any login passes here), each
 // packet in one send.
 bool LogIn(SocketHandle& s) {
   uint8_t reply[16];
   for (uint32_t opcode : {0u, 13u}) {
     std::vector<uint8_t> packet;
-    PutLe32(&packet, opcode);
-    PutLe32(&packet, 0);
-    if (!SendBytes(s, packet) || RecvAll(s, reply, 8) != 8) return false;
-    const uint32_t length = reply[4] | reply[5] << 8 | reply[6] << 16 | static_cast<uint32_t>(reply[7]) << 24;
+    if (!sim::AppendPacket(&packet, opcode, nullptr, 0) || !sim::SendWire(s, packet) || RecvAll(s, reply, 8) != 8)
+      return false;
+    const uint32_t length = ReadLe32(reply + 4);
     if (length > sizeof reply || RecvAll(s, reply, length) != static_cast<long>(length)) return false;
   }
   const sim::RsaKey& key = Server()->State().Key();
+  uint8_t block[256];
+  for (size_t i = 0; i < sizeof block; i += 4) WriteLe32(block + i, sim::RsaKey::PowMod(0, key.e(), key.n()));
   std::vector<uint8_t> login;
-  PutLe32(&login, 6);
-  PutLe32(&login, 256);
-  for (int i = 0; i < 64; ++i) PutLe32(&login, sim::RsaKey::PowMod(0, key.e(), key.n()));
-  return SendBytes(s, login) && RecvAll(s, reply, 8) == 8;
+  return sim::AppendPacket(&login, 6, block, sizeof block) && sim::SendWire(s, login) && RecvAll(s, reply, 8) == 8;
 }
 
 }  // namespace
