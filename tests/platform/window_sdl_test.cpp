@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/png_file.h"
+#include "tests/support/display_leak_check.h"
 
 namespace pallux {
 namespace {
@@ -24,11 +25,7 @@ TEST(SdlWindowTest, RealWindowRunsTheLoopAndWritesItsScreen) {
   if (!display && !OnPath("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
   fs::path out = fs::path(testing::TempDir()) / "pallux_sdl_probe.png";
   fs::remove(out);
-  // The X client libraries that SDL loads leave a few bytes behind in a module
-  // they unload at exit, where no suppression can name them: this one run goes
-  // without the leak check (the headless tests keep it).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string command = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
+  std::string command = "env '" + test::AsanOptionsWithoutLeakCheck() + "' ";
   command += display ? "" : "xvfb-run -a -s '-screen 0 1024x768x24' ";
   command += std::string("'") + PALLUX_SDL_PROBE + "' '" + out.string() + "'";
   int status = std::system(command.c_str());

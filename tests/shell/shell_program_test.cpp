@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "platform/time.h"
 #include "tests/shell/history_test_util.h"
+#include "tests/support/display_leak_check.h"
 
 extern char** environ;
 
@@ -183,12 +183,7 @@ TEST_F(ProgramTest, HeadlessScreenshots) { TakeScreenshots(*this, {}, "headless"
 
 TEST_F(ProgramTest, SdlScreenshotsUnderXvfb) {
   if (std::string(XVFB_RUN).empty()) GTEST_SKIP() << "xvfb-run not installed";
-  // The display stack leaves a few blocks from a library it unloads at exit,
-  // out of reach of the leak suppressions; the headless run keeps the leak
-  // check on the program's own code.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
-  TakeScreenshots(*this, {"env", options, XVFB_RUN, "-a"}, "sdl", SCREENSHOT_DIR "/sdl");
+  TakeScreenshots(*this, {"env", test::AsanOptionsWithoutLeakCheck(), XVFB_RUN, "-a"}, "sdl", SCREENSHOT_DIR "/sdl");
 }
 
 }  // namespace
