@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/app.h"
-#include "tests/session/channel_window_env.h"
 #include "session/channel_layout.h"
+#include "tests/support/headless_window_env.h"
 
 namespace pallux {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/app.h"
-#include "tests/session/channel_window_env.h"
 #include "platform/menubar.h"
 #include "shell/live_view_keys.h"
 #include "shell/live_view_menu.h"
 #include "shell/live_view_resources.h"
+#include "tests/support/headless_window_env.h"
 
 namespace pallux {
 namespace {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "tests/session/channel_window_env.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/menubar.h"
@@ -25,6 +24,7 @@
 #include "shell/live_view_resources.h"
 #include "sim/dvr/dvr_server.h"
 #include "tests/support/data_dir_test.h"
+#include "tests/support/headless_window_env.h"
 
 namespace pallux {
 namespace {
