@@ -73,8 +73,8 @@ class VideoDecoder {
   // picture at the lowest address, or the bottom row once the stream turned
   // out to be flipped). Writes never pass that size, whatever size the
   // stream codes: of a larger coded picture only the first rows and columns
-  // are written. biSizeImage is reduced to
-  // the stripped frame length; the frame bytes are as they came.
+  // are written. biSizeImage is reduced to the stripped frame length; the
+  // frame bytes are as they came.
   // Returns 0 when the frame was taken (even when the library made no
   // picture of it) and -1 when it was refused (envelope faults, and a VOL
   // header coding more than 4096 pixels a side); a refused frame leaves the

@@ -1,10 +1,10 @@
 // Turns a decoded 4:2:0 picture into the packed 24-bit BGR picture that
 // sessions show, with the same arithmetic as xvidcore's own output stage on
-// x86: the columns before kFastColumns(width) use its 6-bit fixed-point
+// x86: the columns before FastColumns(width) use its 6-bit fixed-point
 // coefficients, the rest its 13-bit ones, each 2 x 2 block sharing one
 // chroma sample. Doing it here, with AVX-512, AVX2 or SSSE3 when the
-// processor has them, is much faster than the library's conversion, and the pictures stay
-// byte for byte the library's (the decoder tests check it).
+// processor has them, is much faster than the library's conversion, and the
+// pictures stay byte for byte the library's (the decoder tests check it).
 //
 // Pure functions, safe from any thread.
 #pragma once

@@ -206,7 +206,6 @@ void BM_Libavcodec(benchmark::State& state) {
   avcodec_free_context(&ctx);
 }
 
-
 // The conversion alone, on one decoded picture: the front end's own
 // converter against swscale's (bilinear, as above), same planes, same output.
 void BM_ConvertOwn(benchmark::State& state) {
