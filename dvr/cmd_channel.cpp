@@ -16,6 +16,23 @@ void Reset(CmdProgress& p) {
   p.done = 0;
 }
 
+// The steps that end an exchange, the same both ways: a complete packet
+// gives 1 and an aborted or oversize one 0, each starting over; an unknown
+// step gives 0.
+int EndStep(CmdProgress& p) {
+  switch (p.step) {
+    case CMD_STEP_COMPLETE:
+      Reset(p);
+      return 1;
+    case CMD_STEP_ABORTED:
+    case CMD_STEP_BAD_LENGTH:
+      Reset(p);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 uint32_t CmdChannel::RecvOpcode() const { return ReadLe32(recvArea); }
@@ -65,15 +82,8 @@ int SendStep(CmdChannel* channel) {
         p.step = CMD_STEP_COMPLETE;
       }
       return 1;
-    case CMD_STEP_COMPLETE:
-      Reset(p);
-      return 1;
-    case CMD_STEP_ABORTED:
-    case CMD_STEP_BAD_LENGTH:
-      Reset(p);
-      return 0;
     default:
-      return 0;
+      return EndStep(p);
   }
 }
 
@@ -152,15 +162,8 @@ int RecvStep(CmdChannel* channel) {
         p.step = CMD_STEP_COMPLETE;
         return 1;
       }
-      case CMD_STEP_COMPLETE:
-        Reset(p);
-        return 1;
-      case CMD_STEP_ABORTED:
-      case CMD_STEP_BAD_LENGTH:
-        Reset(p);
-        return 0;
       default:
-        return 0;
+        return EndStep(p);
     }
   }
 }
