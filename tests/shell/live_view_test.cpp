@@ -136,6 +136,16 @@ void SetGridIndex(LiveView& v, int32_t index) {
 
 bool PictureArrived(LiveView& v) { return v.Session()->byteCount.load() > 0 && v.Session()->firstShown != 0; }
 
+// Where the view draws the picture: above the camera list, as the drawing
+// code places it.
+RECT PictureRect(LiveView& v) {
+  RECT client, list;
+  GetClientRect(v.Window(), &client);
+  GetWindowRect(GetDlgItem(v.Window(), IDC_CAMERA_LIST), &list);
+  return PictureDestRect({0, 0, client.right, list.top}, v.Session()->Width(), v.Session()->Height(),
+                         v.Channel()->UiZoomInOutFlag);
+}
+
 // Counts pixels of exactly this colour in the client rectangle.
 int CountColour(LiveView& v, const RECT& r, COLORREF colour) {
   auto dc = GetDC(v.Window());
@@ -275,12 +285,7 @@ TEST_F(LiveViewTest, FocusMovesAndZoomsInAndOut) {
          if (!PictureArrived(v)) return false;
          InvalidateRect(v.Window());
          UpdateWindow(v.Window());
-         RECT client;
-         GetClientRect(v.Window(), &client);
-         RECT list;
-         GetWindowRect(GetDlgItem(v.Window(), IDC_CAMERA_LIST), &list);
-         const RECT dest = PictureDestRect({0, 0, client.right, list.top}, v.Session()->Width(),
-                                           v.Session()->Height(), v.Channel()->UiZoomInOutFlag);
+         const RECT dest = PictureRect(v);
          const int midX = (dest.left + dest.right) / 2, midY = (dest.top + dest.bottom) / 2;
          // Cell 3 of the 4 view is the bottom right quarter.
          const int redBottomRight = CountColour(v, {midX + 4, midY, dest.right, midY + 6}, FOCUS_FRAME_COLOR);
@@ -325,11 +330,7 @@ TEST_F(LiveViewTest, FocusFrameFollowsTheTurnedPicture) {
          SetGridIndex(v, 0);
          InvalidateRect(v.Window());
          UpdateWindow(v.Window());
-         RECT client, list;
-         GetClientRect(v.Window(), &client);
-         GetWindowRect(GetDlgItem(v.Window(), IDC_CAMERA_LIST), &list);
-         const RECT dest = PictureDestRect({0, 0, client.right, list.top}, v.Session()->Width(),
-                                           v.Session()->Height(), v.Channel()->UiZoomInOutFlag);
+         const RECT dest = PictureRect(v);
          const int midX = (dest.left + dest.right) / 2;
          topRight = CountColour(v, {midX + 6, dest.top, dest.right - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
          topLeft = CountColour(v, {dest.left + 6, dest.top, midX - 6, dest.top + 4}, FOCUS_FRAME_COLOR);
